@@ -117,6 +117,9 @@ struct MessagesState {
     };
     std::map<int32_t, CreationSource> creationSources;
     std::vector<std::array<int, 3>> combineMembersTaken;
+    // The questions of event dialogs (459 asking for an answer) that a player may still answer
+    // with 460: its side, the event, the action slot, and whether the host asked it.
+    std::vector<std::array<int32_t, 4>> eventQuestions;
     const NetDelivery* delivery = nullptr;
     // The clock for times and sleeps; null: the process clock.
     tess::clock::Clock* clock = nullptr;

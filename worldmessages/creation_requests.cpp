@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "frame/clock/game_clock.h"
 #include "messages/authority/authority.h"
@@ -84,6 +85,25 @@ bool Trains(const Building* b, uint32_t code) {
     return false;
 }
 
+// What a unit's maker gives it beside the unit: a building's product takes the building's script
+// and the target it hands the units that wait for one; a combine's merged unit comes with its
+// effect, a shooter's brood with its script. The side's machine sends them as its world gives
+// them, but they are not its to choose: the host writes them from its own world.
+struct MakersGift {
+    int8_t script = -1;
+    uint16_t wait = 0;
+    uint32_t effect = 0;
+};
+MakersGift GiftOfBuilding(const Building* b) {
+    return {static_cast<int8_t>(b->assigned ? b->assignment : -1), b->furtherValue, 0};
+}
+void WriteGift(SpawnRecord& r, const MakersGift& g) {
+    r.aiScript = g.script;
+    r.waitValue = g.wait;
+    r.effect = g.effect;
+    r.effectAtCell = 0;
+}
+
 MessagesState::CreationSource& SourceOf(int32_t id) {
     return GetMessagesState().creationSources[id];
 }
@@ -97,7 +117,7 @@ int TrainingExperience(int side) {
 
 // A building of the side that trains the code, at whose exit the unit is asked for, and whose
 // last product the host gave at least one training time ago.
-const char* WeighTraining(const SpawnRecord& r) {
+const char* WeighTraining(SpawnRecord& r) {
     if (r.experience > TrainingExperience(r.owner)) return "a product with experience unearned";
     const uint32_t now = GetGameClock();
     const char* why = "no building of the side trains the code there";
@@ -115,6 +135,7 @@ const char* WeighTraining(const SpawnRecord& r) {
         }
         source.time = now;
         ++source.count;
+        WriteGift(r, GiftOfBuilding(b));
         why = nullptr;
         return true;
     });
@@ -123,7 +144,7 @@ const char* WeighTraining(const SpawnRecord& r) {
 
 // Units hired at a building of the side: the button's building, its upgrade owned, and the
 // price drawn from the payment that the side's machine sent just before.
-const char* WeighHire(const BuildingHire& hire, const SpawnRecord& r) {
+const char* WeighHire(const BuildingHire& hire, SpawnRecord& r) {
     if (r.experience != 0) return "a hired unit with experience";
     if (hire.requiredCode != nullptr && PlayerOwnsCode(r.owner, FourCC(hire.requiredCode)) <= 0) {
         return "a hire the side may not make";
@@ -138,6 +159,7 @@ const char* WeighHire(const BuildingHire& hire, const SpawnRecord& r) {
     });
     if (!building) return "no building of the side hires the code there";
     if (!DrawSidePayment(r.owner, hire.resource, hire.price)) return "a hire not paid for";
+    WriteGift(r, MakersGift{});
     return nullptr;
 }
 
@@ -204,7 +226,7 @@ const char* WeighBrood(const SpawnRecord& r) {
 
 }  // namespace
 
-const char* TakeSpawnRequest(const SpawnRecord& r) {
+const char* TakeSpawnRequest(SpawnRecord& r) {
     if (!IsFromAnotherMachine()) return nullptr;
     if (FindArmyType(r.code) == nullptr) return "a unit of no army type";
     // Only what a side's own training, buttons and units make; a name, a lifetime or a script is
@@ -212,9 +234,22 @@ const char* TakeSpawnRequest(const SpawnRecord& r) {
     if (!r.name.empty() || r.lifetime != 0 || r.notCounted != 0) {
         return "a unit with values no side's machine asks for";
     }
-    if (r.code == FourCC("AEAX")) return WeighCombine(r);
-    if (r.code == FourCC("AWJX")) return WeighYoung(r, FourCC("AWKX"));
-    if (r.code == FourCC("AOSX")) return WeighBrood(r);
+    // A garrison cell only orders the new unit on its own side's machine: -1, or a cell.
+    if (r.garrisonX < -1 || r.garrisonY < -1) return "a garrison cell outside the map";
+    // The units' own makers: what each gives its unit beside the unit.
+    const std::pair<uint32_t, MakersGift> makers[] = {
+        {FourCC("AEAX"), {-1, 0, FourCC("EZ13")}},
+        {FourCC("AWJX"), {}},
+        {FourCC("AOSX"), {4, 0, 0}},
+    };
+    for (const auto& [code, gift] : makers) {
+        if (r.code != code) continue;
+        const char* why = code == FourCC("AEAX")   ? WeighCombine(r)
+                          : code == FourCC("AWJX") ? WeighYoung(r, FourCC("AWKX"))
+                                                   : WeighBrood(r);
+        if (why == nullptr) WriteGift(r, gift);
+        return why;
+    }
     for (const BuildingHire& hire : BuildingHires) {
         if (r.code == FourCC(hire.unit)) {
             // A hire and a training of the same code: the hire's building decides.

@@ -12,8 +12,9 @@ struct SpawnRecord;
 struct UnitCreateRecord;
 
 // nullptr when the host takes the request (a request of this machine's own is always taken);
-// otherwise why it is refused.
-const char* TakeSpawnRequest(const SpawnRecord& record);
+// otherwise why it is refused. A spawn taken from another machine carries the script, the wait
+// target and the effect that the host's world gives its maker's unit.
+const char* TakeSpawnRequest(SpawnRecord& record);
 const char* TakeUnitCreateRequest(const UnitCreateRecord& record);
 
 // The host took a combine member off the map for its side's machine (507): a quarter of the

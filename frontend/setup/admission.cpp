@@ -92,8 +92,12 @@ void ClearPendingJoins() {
 }
 
 void HandleJoinRequest(const NetMessageHeader&, const uint8_t* payload, size_t) {
-    if (!IsSetupHost()) return;
     GameSetupState& s = GetGameSetupState();
+    // Every machine notes the join: the joiner's next ask is refused, and the busy notice of its
+    // admission is the one notice it may end.
+    const int asker = SetupMessageSender();
+    if (asker >= 0 && asker < static_cast<int>(s.joinState.size())) s.joinState[asker] = JoinAsked;
+    if (!IsSetupHost()) return;
     const int joiner = SessionSlotOf(payload);
     if (joiner == RefreshLocalSessionSlot()) return;
     if (s.pageEnabled) {

@@ -1,5 +1,7 @@
 #include "frontend/setup/setup_chat.h"
 
+#include <algorithm>
+
 #include "audio/sound/sound_sets.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
@@ -98,6 +100,14 @@ void GameSetupPlayerLeft(int index, const char*) {
             --slot.owner;
         }
     }
+    // What the set-up keeps per session slot follows its machine the same way.
+    if (index >= 0 && index < static_cast<int>(s.joinState.size())) {
+        std::copy(s.joinState.begin() + index + 1, s.joinState.end(), s.joinState.begin() + index);
+        s.joinState.back() = JoinNone;
+        std::copy(s.requestedHeroLevel.begin() + index + 1, s.requestedHeroLevel.end(),
+                  s.requestedHeroLevel.begin() + index);
+        s.requestedHeroLevel.back() = -1;
+    }
     // The host's machine (the session's first player) left: the set-up it held ends here too,
     // on the machine that takes over the session as on the others.
     if (index == 0 && !s.isHost) {
@@ -189,6 +199,12 @@ void OnBusyBegin(const NetMessageHeader&, const uint8_t*, size_t) {
 
 void OnBusyEnd(const NetMessageHeader&, const uint8_t*, size_t) {
     GameSetupState& s = GetGameSetupState();
+    // A joiner ends its admission's notice once.
+    const int sender = SetupMessageSender();
+    if (sender >= 0 && sender < static_cast<int>(s.joinState.size()) &&
+        s.joinState[sender] == JoinAsked) {
+        s.joinState[sender] = JoinDone;
+    }
     if (s.awaitingAdmission) return;
     if (s.busyCount > 0) --s.busyCount;
     if (s.busyCount == 0 && s.inSync) CloseBusyNotices();

@@ -65,6 +65,25 @@ bool HoldsSlot(int sender, int32_t slot) {
     const GameSetupState& s = GetGameSetupState();
     return IsSetupSlotIndex(slot) && s.slotKind[slot] == SlotHuman && s.slots[slot].owner == sender;
 }
+bool HoldsAnySlot(int sender) {
+    for (int slot = 0; slot < SetupSlotCount; ++slot) {
+        if (HoldsSlot(sender, slot)) return true;
+    }
+    return false;
+}
+// A machine asks to join once, for itself: one that asked already, or that holds a slot (it
+// was admitted), or the host, is refused.
+bool JoinSender(int sender, int host, const uint8_t* p, size_t size) {
+    const GameSetupState& s = GetGameSetupState();
+    return SenderNamed16(sender, host, p, size) && IsSessionSlotIndex(sender) && sender != host &&
+           s.joinState[sender] == JoinNone && !HoldsAnySlot(sender);
+}
+// A busy notice ends from the host that raised it, or from the joiner whose admission raised it
+// (once it holds the set-up), once.
+bool BusyEndSender(int sender, int host, const uint8_t*, size_t) {
+    return sender == host ||
+           (IsSessionSlotIndex(sender) && GetGameSetupState().joinState[sender] == JoinAsked);
+}
 // A slot change comes from the host, or from the player who holds that slot and changes only
 // what its panel lets it change.
 bool SlotChangeSender(int sender, int host, const uint8_t* p, size_t size) {
@@ -162,6 +181,8 @@ void InstallSetupMessageHandlers() {
         SetTableCheck(code, CheckSessionSlot16);
     }
     for (int16_t code : NamesSender32) SetNetCodeSenderCheck(code, SenderNamed32);
+    SetNetCodeSenderCheck(SetupJoinRequest, JoinSender);
+    SetNetCodeSenderCheck(SetupNotBusy, BusyEndSender);
     SetNetCodeSenderCheck(SetupSlotChange, SlotChangeSender);
     SetNetCodeSenderCheck(SetupRandomMapReady, ReadySlotSender);
     SetNetCodeSenderCheck(SetupHeroInfoReply, HeroReplySender);

@@ -57,6 +57,8 @@ void ResetGameSetup() {
     s.chat = {};
     s.chatReceived = 0;
     s.busyCount = 0;
+    s.joinState.fill(JoinNone);
+    s.requestedHeroLevel.fill(-1);
     s.scenarioMissing = 0;
     s.options = SetupOptionsMemory{};
 }

@@ -20,6 +20,11 @@
 inline constexpr int SetupChatLines = 3;
 inline constexpr size_t SetupChatLineMax = 79;
 
+// The states of a session slot's join (GameSetupState::joinState).
+inline constexpr uint8_t JoinNone = 0;
+inline constexpr uint8_t JoinAsked = 1;
+inline constexpr uint8_t JoinDone = 2;
+
 struct GameSetupState : GameSetupRecord {
     // Roles.
     uint8_t isHost = 0;
@@ -89,6 +94,13 @@ struct GameSetupState : GameSetupRecord {
     std::array<std::string, SetupChatLines> chat{};
     int32_t chatReceived = 0;
     int32_t busyCount = 0;
+    // Per session slot: its machine asked to join (3007) and its admission's busy notice is up
+    // (JoinAsked), or it ended that notice (JoinDone); a machine joins once, and ends only the
+    // notice of its own admission.
+    std::array<uint8_t, 8> joinState{};
+    // Per session slot, the hero level its first slot request gave (-1 none): the level comes
+    // from the hero the machine entered the set-up with, which does not change.
+    std::array<int32_t, 8> requestedHeroLevel{-1, -1, -1, -1, -1, -1, -1, -1};
     // The departure check: whether it runs (on the host, from the departure until every machine
     // answered), the set-up slot each session slot claims, which machines answered, and how many.
     uint8_t claimCheckRunning = 0;

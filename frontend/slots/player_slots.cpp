@@ -273,6 +273,13 @@ void HandleSlotRequest(const NetMessageHeader&, const uint8_t* payload, size_t s
         SendSetupToSessionSlot(m.sessionSlot, SetupSlotRefused, {});
         return;
     }
+    // The hero level is the requester's hero's, which the host cannot see: the first request of
+    // a machine gives it, and the machine's hero does not change while the set-up is open.
+    if (requester < static_cast<int>(s.requestedHeroLevel.size())) {
+        int32_t& level = s.requestedHeroLevel[requester];
+        if (level < 0) level = m.heroLevel;
+        m.heroLevel = level;
+    }
     s.slotKind[slot] = SlotHuman;
     SlotChangeMessage grant;
     grant.slot = m.slot;

@@ -1,6 +1,7 @@
 #include "heroes/items/item_piles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "heroes/archive/hero_archive.h"
@@ -791,12 +792,48 @@ void HandleRemoveItem(const NetMessageHeader&, const uint8_t* payload, size_t si
     ApplyRemovePayload(payload);
 }
 
+namespace {
+
+// How far from a pile the hero whose machine hides it or marks its offer may stand: the item
+// dialog's reach (two cells), and slack for the way the hero walked while the message travelled.
+constexpr int PileReach = 4;
+
+// 405 and 406 come from the machine whose hero takes a pile, empties it or hands its offer back:
+// that side's hero stands by the pile. Another machine's word on a pile that no hero of
+// its side stands by is refused; a pile this machine does not hold yet is weighed when it is
+// the host's (which made every pile) and otherwise held as before.
+bool SendersHeroStandsByPile(int16_t code, const uint8_t* payload) {
+    const MessagesState& state = GetMessagesState();
+    const NetDelivery* delivery = state.delivery;
+    if (delivery == nullptr || !delivery->fromNetwork) return true;
+    const int32_t id = static_cast<int32_t>(tess::bytes::LoadU32(payload + 1));
+    const GroundItem* pile = id >= 0 ? FindPile(static_cast<uint32_t>(id)) : nullptr;
+    if (pile == nullptr && !ActsAsHost()) return true;
+    const int side = state.hooks.sideOfPlayerIndex != nullptr
+                         ? state.hooks.sideOfPlayerIndex(delivery->senderSlot)
+                         : -1;
+    const WorldObject* hero = GetSideHeroObject(side);
+    // A hero that fell by the pile still names it: its dialog hands the offers back then.
+    const bool near = pile != nullptr && hero != nullptr && hero->sprite != nullptr &&
+                      std::abs(hero->sprite->cellX - pile->CellX()) <= PileReach &&
+                      std::abs(hero->sprite->cellY - pile->CellY()) <= PileReach;
+    if (!near) {
+        CountDroppedNetMessage(&NetDropCounters::notAllowed, code, delivery->senderSlot,
+                               "a pile no hero of the sender's side stands by");
+    }
+    return near;
+}
+
+}  // namespace
+
 void HandlePileVisibility(const NetMessageHeader&, const uint8_t* payload, size_t size) {
-    if (size >= PileVisibilityPayloadSize) ApplyPileVisibility(payload);
+    if (size < PileVisibilityPayloadSize) return;
+    if (SendersHeroStandsByPile(NetCodePileVisibility, payload)) ApplyPileVisibility(payload);
 }
 
 void HandlePileValue(const NetMessageHeader&, const uint8_t* payload, size_t size) {
-    if (size >= PileValuePayloadSize) ApplyPileValue(payload);
+    if (size < PileValuePayloadSize) return;
+    if (SendersHeroStandsByPile(NetCodePileValue, payload)) ApplyPileValue(payload);
 }
 
 void HandlePileCount(const NetMessageHeader&, const uint8_t* payload, size_t size) {

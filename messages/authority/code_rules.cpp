@@ -1,5 +1,7 @@
 #include "messages/authority/code_rules.h"
 
+#include <array>
+
 #include "messages/authority/authority.h"
 #include "messages/authority/world_queries.h"
 #include "messages/messages_state.h"
@@ -313,6 +315,10 @@ bool CheckTwoObjectIds14(const uint8_t* p, size_t n) {
 bool CheckObjectId32At0(const uint8_t* p, size_t n) {
     return n >= 4 && IsId(I32(p, 0));
 }
+bool CheckUnknownObject(const uint8_t* p, size_t n) {
+    // The flag asks for the object's whole record (1) or only its death or owner (0).
+    return n >= 5 && IsId(I32(p, 0)) && p[4] <= 1;
+}
 bool CheckObjectId16At0(const uint8_t* p, size_t n) {
     return n >= 2 && IsId(I16(p, 0));
 }
@@ -533,15 +539,48 @@ bool SideResultFromSender(int senderSlot, int hostSlot, const uint8_t* p, size_t
     }
     return true;
 }
-bool SenderPlaysASide(int senderSlot, int, const uint8_t*, size_t) {
+namespace {
+// The open question of a side's event dialog for an event's action slot; null when none.
+std::array<int32_t, 4>* FindEventQuestion(int side, int32_t event, int32_t slot) {
+    for (auto& q : GetMessagesState().eventQuestions) {
+        if (q[0] == side && q[1] == event && q[2] == slot) return &q;
+    }
+    return nullptr;
+}
+}  // namespace
+bool AnswersAHostsQuestion(int senderSlot, int, const uint8_t* p, size_t n) {
     const auto sideOf = GetMessagesState().hooks.sideOfPlayerIndex;
-    return senderSlot >= 0 && sideOf != nullptr && IsPlayerSide(sideOf(senderSlot));
+    if (n < 8 || senderSlot < 0 || sideOf == nullptr) return false;
+    const int side = sideOf(senderSlot);
+    if (!IsPlayerSide(side)) return false;
+    const auto* question = FindEventQuestion(side, I32(p, 0), I32(p, 4));
+    return question != nullptr && (*question)[3] != 0;
+}
+void NoteEventQuestion(int side, int32_t event, int32_t slot, bool fromHost) {
+    if (!IsPlayerSide(side) || event < 0 || event >= MaxEvents || slot < 0 ||
+        slot >= EventActionSlots) {
+        return;
+    }
+    if (auto* q = FindEventQuestion(side, event, slot)) {
+        (*q)[3] = (*q)[3] != 0 || fromHost ? 1 : 0;
+        return;
+    }
+    // One question per side, event and slot: the list never outgrows the events' slots.
+    GetMessagesState().eventQuestions.push_back({side, event, slot, fromHost ? 1 : 0});
+}
+bool TakeEventAnswer(int side, int32_t event, int32_t slot, bool fromAnotherMachine) {
+    auto& questions = GetMessagesState().eventQuestions;
+    auto* q = FindEventQuestion(side, event, slot);
+    if (q == nullptr || (fromAnotherMachine && (*q)[3] == 0)) return false;
+    questions.erase(questions.begin() + (q - questions.data()));
+    return true;
 }
 bool CheckPileVisibility(const uint8_t* p, size_t n) {
     return n >= 7 && p[0] <= 1 && IsPileId(I32(p, 1));
 }
 bool CheckPileValue(const uint8_t* p, size_t n) {
-    return n >= 5 && IsPileId(I32(p, 1));
+    // The value marks a pile whose offer was taken (1) or given back (0).
+    return n >= 5 && p[0] <= 1 && IsPileId(I32(p, 1));
 }
 bool CheckPileCount(const uint8_t* p, size_t n) {
     return n >= 6 && IsPileId(I32(p, 0)) && I16(p, 4) >= 0;

@@ -61,7 +61,8 @@ bool CheckBuildRequest(const uint8_t* p, size_t n);     // 270
 bool CheckSide16At0(const uint8_t* p, size_t n);        // 300, 408, 409, 455, 540, 601
 bool CheckBuildingOrder(const uint8_t* p, size_t n);    // 274: also no negative amount
 bool CheckTwoObjectIds14(const uint8_t* p, size_t n);   // 276, 522
-bool CheckObjectId32At0(const uint8_t* p, size_t n);    // 320, 600
+bool CheckObjectId32At0(const uint8_t* p, size_t n);    // 600
+bool CheckUnknownObject(const uint8_t* p, size_t n);    // 320: an id, the flag 0 or 1
 bool CheckObjectId16At0(const uint8_t* p, size_t n);    // 541
 bool CheckOwnerChange(const uint8_t* p, size_t n);      // 323
 bool CheckCreateItem(const uint8_t* p, size_t n);       // 400
@@ -102,8 +103,8 @@ bool CheckUngarrison(const uint8_t* p, size_t n);       // 524
 bool CheckYieldStocks(const uint8_t* p, size_t n);      // 531
 bool CheckAILevel(const uint8_t* p, size_t n);          // 601
 bool CheckResourceGift(const uint8_t* p, size_t n);     // 291: also at most the largest gift
-bool CheckPileVisibility(const uint8_t* p, size_t n);   // 405: a pile's id
-bool CheckPileValue(const uint8_t* p, size_t n);        // 406: a pile's id
+bool CheckPileVisibility(const uint8_t* p, size_t n);   // 405: hidden 0 or 1, a pile's id
+bool CheckPileValue(const uint8_t* p, size_t n);        // 406: a pile's id, the value 0 or 1
 bool CheckPileCount(const uint8_t* p, size_t n);        // 407: a pile's id, a count not below 0
 bool CheckEventFlagReply(const uint8_t* p, size_t n);   // 460: an event and its action slot
 // 526, 532 (the host's alone: its hits decide them): one unit, listed with its own side, that
@@ -118,8 +119,15 @@ bool GiftFromSendersSide(int senderSlot, int hostSlot, const uint8_t* p, size_t 
 // its defeat (a surrender), or its victory when this machine's world has every side outside its
 // alliances out.
 bool SideResultFromSender(int senderSlot, int hostSlot, const uint8_t* p, size_t n);
-// 460: the machine of any player (the event's question may have been any player's).
-bool SenderPlaysASide(int senderSlot, int hostSlot, const uint8_t* p, size_t n);
+// 460: the answer of the sender's own player to an event dialog the host showed it, for that
+// event's action slot, while the question is open.
+bool AnswersAHostsQuestion(int senderSlot, int hostSlot, const uint8_t* p, size_t n);
+// An event dialog asking a side's player for an answer (459 with value A 1) was shown: by the
+// host (`fromHost`), or by this machine's own event for its own player.
+void NoteEventQuestion(int side, int32_t event, int32_t slot, bool fromHost);
+// Takes the answer of a side to an open question, once; one from another machine only answers
+// what the host asked. False when there is no such question.
+bool TakeEventAnswer(int side, int32_t event, int32_t slot, bool fromAnotherMachine);
 
 // Limits of the tables these indices address.
 inline constexpr int MaxEvents = 128;

@@ -158,8 +158,9 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
         // a host flag) from the machine of the side it acts for, every object it names being
         // that side's (item piles: any member), the decided message only from the host.
         // Checked: the sender itself is what the payload is weighed against (a gift leaves the
-        // sender's own side). Anyone: checked for ranges only (an item pile any hero may take
-        // from). Refused: nothing sends it. Prices and costs are never below zero. A code given
+        // sender's own side; an event's answer, the question the host asked). Anyone: checked
+        // for ranges only here (an item pile: its handler weighs where the sender's hero
+        // stands). Refused: nothing sends it. Prices and costs are never below zero. A code given
         // no rule here nor by its installer is refused from every other machine. Claims of a
         // result are the host's: a unit turned to stone or crystal (the host's hit decides it),
         // a victory (from another machine only when this machine's world agrees).
@@ -191,7 +192,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             SideRead(Code(310, 5), SpriteMoveSide),
             OrHost(SideRead(Code(311, 16), ObjectActionSide)),
             Host(Code(312, 15)),
-            Checked(Open(Code(320, 5)), CheckObjectId32At0),
+            Checked(Open(Code(320, 5)), CheckUnknownObject),
             Host(Code(322, 10)),
             Checked(Host(Code(323, 10)), CheckOwnerChange),
             Checked(SideRequest(Code(400, 41), MarkerAt33, CreateItemRequestSide), CheckCreateItem),
@@ -215,7 +216,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Host(Code(457, 1)),
             Host(Code(458, 3)),
             Checked(OrHost(Side(Code(459, 45), 43)), CheckEventDialog),
-            Checked(SenderChecked(Code(460, 8), SenderPlaysASide), CheckEventFlagReply),
+            Checked(SenderChecked(Code(460, 8), AnswersAHostsQuestion), CheckEventFlagReply),
             Checked(OrHost(Side(Code(461, 11), 9)), CheckPlayerAt9),
             Checked(OrHost(Side(Code(462, 14), 12)), CheckRevealArea),
             Checked(Host(Code(463, 7)), CheckEventIndex32),

@@ -175,6 +175,8 @@ void HandleHostChanged(const NetMessageHeader&, const uint8_t* payload, size_t s
 void ClearPlayerSyncFlags() {
     std::memset(State().playerSyncFlags, 0, sizeof State().playerSyncFlags);
     State().battleStarted = 0;
+    // A new game's events ask their own questions.
+    State().eventQuestions.clear();
 }
 
 void SetPlayerSyncFlag(int index) {

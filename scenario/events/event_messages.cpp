@@ -10,9 +10,11 @@
 #include "map/displays/on_map_displays.h"
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
+#include "messages/authority/code_rules.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/screen_messages.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_screen_steps.h"
 #include "scenario/events/event_actions.h"
@@ -164,14 +166,50 @@ void HandlePlaySpeech(const NetMessageHeader&, const uint8_t* payload, size_t si
     RunActionPlaySpeech(player, I16At(payload, 4), I16At(payload, 0));
 }
 
+namespace {
+
+// Where the message being handled came from: another machine's session slot, or -1 for this
+// machine's own.
+int RemoteSender() {
+    const NetDelivery* delivery = GetMessagesState().delivery;
+    return delivery != nullptr && delivery->fromNetwork ? delivery->senderSlot : -1;
+}
+
+// A dialog that asks its player for an answer opens a question that player may answer once.
+void NoteDialogQuestion(const uint8_t* payload) {
+    if (payload[0] != 1) return;
+    const int sender = RemoteSender();
+    const NetSession* session = GetNetSession();
+    const bool fromHost = sender >= 0 ? session != nullptr && sender == session->GetHostSlot()
+                                      : GetEventWorld().IsHost();
+    net_rules::NoteEventQuestion(I16At(payload, 43), static_cast<int32_t>(LoadU32(payload + 5)),
+                                 static_cast<int32_t>(LoadU32(payload + 1)), fromHost);
+}
+
+}  // namespace
+
 void HandleEventDialogFlag(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 8) return;
-    RunActionSetFlag(static_cast<int32_t>(LoadU32(payload)),
-                     static_cast<int32_t>(LoadU32(payload + 4)));
+    const int32_t event = static_cast<int32_t>(LoadU32(payload));
+    const int32_t slot = static_cast<int32_t>(LoadU32(payload + 4));
+    // Only the answer of the player a dialog asked, to that dialog's event and slot, once.
+    const int sender = RemoteSender();
+    const auto sideOf = GetMessagesState().hooks.sideOfPlayerIndex;
+    const int side =
+        sender < 0 ? GetEventWorld().LocalPlayer() : (sideOf != nullptr ? sideOf(sender) : -1);
+    if (!net_rules::TakeEventAnswer(side, event, slot, sender >= 0)) {
+        if (sender >= 0) {
+            CountDroppedNetMessage(&NetDropCounters::notAllowed, 460, sender,
+                                   "an answer to no open event question");
+        }
+        return;
+    }
+    RunActionSetFlag(event, slot);
 }
 
 void HandleShowEventDialog(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 45) return;
+    NoteDialogQuestion(payload);
     EventWorld& w = GetEventWorld();
     if (I16At(payload, 43) != w.LocalPlayer()) return;
     // The text from the wire is cut to its 29 characters whatever the sender wrote.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "messages/authority/authority.h"
+#include "messages/authority/code_rules.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -28,7 +29,8 @@ constexpr int RunnerSide = 1;
 
 // H host only; S the side's machine; O the side's machine or the host; R a request from the
 // machine of the side it acts for, the decided message from the host; A anyone; N refused from
-// everyone.
+// everyone; Q the answer of the player of side 2 to a question the host asked it (event 0, slot
+// 0), from its machine alone.
 struct Row {
     int16_t code;
     char rule;
@@ -147,7 +149,8 @@ const Row Rows[] = {
          p[0] = 1;
          StoreU16(p + 5, 4);
      }},
-    // A pile any hero may take from: any machine, the pile's id checked; its count the host's.
+    // A pile a hero stands by: any player's machine on arrival, the pile's id and value checked
+    // (its handler weighs where the sender's hero stands); its count the host's.
     {405, 'A', [](uint8_t* p) { StoreU32(p + 1, PileObject); },
      [](uint8_t* p) { StoreU32(p + 1, RunnerObject); }},
     {406, 'A', [](uint8_t* p) { StoreU32(p + 1, PileObject); },
@@ -166,7 +169,7 @@ const Row Rows[] = {
     {457, 'H', nullptr, nullptr},
     {458, 'H', nullptr, nullptr},
     {459, 'O', [](uint8_t* p) { Side16(p, 43); }, [](uint8_t* p) { StoreU16(p + 43, 0xFFFF); }},
-    {460, 'A', nullptr, [](uint8_t* p) { StoreU32(p + 4, 4); }},
+    {460, 'Q', nullptr, [](uint8_t* p) { StoreU32(p + 4, 4); }},
     {461, 'O', [](uint8_t* p) { Side16(p, 9); }, [](uint8_t* p) { StoreU16(p + 9, 7); }},
     {462, 'O',
      [](uint8_t* p) {
@@ -395,12 +398,31 @@ TEST_F(MessagesAuthority, EveryGameCodeHasItsRule) {
                 EXPECT_FALSE(Allowed(row.code, p, HostSlot));
                 EXPECT_FALSE(Allowed(row.code, p, RunnerSlot));
                 break;
+            case 'Q':
+                EXPECT_FALSE(Allowed(row.code, p, OtherSlot)) << "an answer nobody asked for";
+                net_rules::NoteEventQuestion(OtherSlot, 0, 0, false);
+                EXPECT_FALSE(Allowed(row.code, p, OtherSlot)) << "a question the host never asked";
+                net_rules::NoteEventQuestion(OtherSlot, 0, 0, true);
+                EXPECT_TRUE(Allowed(row.code, p, OtherSlot));
+                EXPECT_FALSE(Allowed(row.code, p, RunnerSlot)) << "another player's answer";
+                state_.eventQuestions.clear();
+                break;
         }
         if (row.bad) {
             std::vector<uint8_t> bad = p;
             row.bad(bad.data());
             EXPECT_FALSE(InRange(row.code, bad)) << "a bad count or index passes";
         }
+    }
+}
+
+// Anyone may ask the host about an object it does not know, for its whole record or its death
+// and owner: no other flag.
+TEST_F(MessagesAuthority, AnUnknownObjectIsAskedForWholeOrNot) {
+    std::vector<uint8_t> p = BasePayload(320);
+    for (uint8_t flag : {0, 1, 2, 255}) {
+        p[4] = flag;
+        EXPECT_EQ(InRange(320, p), flag <= 1) << int{flag};
     }
 }
 
@@ -425,6 +447,8 @@ TEST_F(MessagesAuthority, RefusedMessagesAreCountedAndNeverHandled) {
         {460, OtherSlot, true, false},   {460, OtherSlot, false, true},
         {526, OtherSlot, false, false},  {532, RunnerSlot, true, false},
     };
+    // The host asked the player of side 2 (event 0, slot 0).
+    net_rules::NoteEventQuestion(OtherSlot, 0, 0, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << " from slot " << c.slot);
         const Row* row = nullptr;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "frontend/setup/setup_messages.h"
 #include "frontend/slots/player_slots.h"
 #include "platform/bytes/bytes.h"
@@ -73,6 +77,56 @@ TEST(Admission, JoinersPassEveryPhaseAndOneWaitsWhileTheHostIsBusy) {
     EXPECT_EQ(m.Setup(2).admissionWaitShown, 0);
     EXPECT_EQ(m.Setup(2).slots[0], host.slots[0]);
     EXPECT_EQ(host.deferredCount, 0);
+}
+
+// What a join and a busy notice change on a machine.
+auto JoinView(const GameSetupState& s) {
+    return std::make_tuple(s.busyCount, s.pageEnabled, s.deferredCount, s.deferredJoiners,
+                           s.joinPhase, s.awaitingAdmission, s.admissionWaitShown, s.slotKind,
+                           s.slots);
+}
+
+// Brin was admitted and holds the set-up; Cora's admission keeps the host busy. Brin asking to
+// join again, and Brin ending the busy notice of Cora's admission, are refused by every machine
+// and leave every set-up as it was, each sent twice; Cora's own end of it frees the host.
+TEST(Admission, AMachineJoinsOnceAndEndsOnlyItsOwnAdmissionsBusyNotice) {
+    SetupMachines m(3);
+    m.On(0, [] { RequestSlot(0); });
+    m.Settle();
+    AskToJoin(m, 1);
+    m.Settle();
+    m.On(1, [] { SendSetupToAll(SetupNotBusy, {}, true); });
+    m.Settle();
+    ASSERT_EQ(m.Setup(0).busyCount, 0);
+    AskToJoin(m, 2);
+    m.Settle();
+    ASSERT_EQ(m.Setup(2).joinPhase, 4);
+    ASSERT_EQ(m.Setup(0).busyCount, 1);
+    ASSERT_EQ(m.Setup(0).pageEnabled, 0);
+    tess::bytes::ByteWriter w;
+    w.I16(1);
+    const std::pair<int16_t, std::vector<uint8_t>> forged[] = {{SetupJoinRequest, w.Take()},
+                                                               {SetupNotBusy, {}}};
+    for (const auto& message : forged) {
+        const int16_t code = message.first;
+        const std::vector<uint8_t>& payload = message.second;
+        SCOPED_TRACE(code);
+        const auto before =
+            std::make_tuple(JoinView(m.Setup(0)), JoinView(m.Setup(1)), JoinView(m.Setup(2)));
+        const uint64_t refused = m[0].state.drops.Refused(code);
+        for (int time = 0; time < 2; ++time) {
+            m.On(1, [&] { SendSetupToAll(code, payload, false); });
+            m.Settle();
+        }
+        EXPECT_EQ(m[0].state.drops.Refused(code), refused + 2);
+        EXPECT_TRUE(std::make_tuple(JoinView(m.Setup(0)), JoinView(m.Setup(1)),
+                                    JoinView(m.Setup(2))) == before);
+    }
+    m.On(2, [] { SendSetupToAll(SetupNotBusy, {}, true); });
+    m.Settle();
+    EXPECT_EQ(m.Setup(0).busyCount, 0);
+    EXPECT_EQ(m.Setup(0).pageEnabled, 1);
+    EXPECT_EQ(m.Setup(1).busyCount, 0);
 }
 
 TEST(Admission, AnswersOutOfPhaseAreIgnored) {

@@ -192,6 +192,31 @@ TEST(SetupHostilePeer, HoldersFollowTheSessionWhenALowerPlayerLeaves) {
     EXPECT_EQ(m[0].state.drops.Refused(SetupSlotChange), 1u);
 }
 
+// Cora leaves her slot and asks for it again with another hero level: the host cannot see her
+// hero, and grants the slot with the level her first request gave, on every machine.
+TEST(SetupHostilePeer, ASlotAskedForAgainKeepsTheHeroLevelOfTheFirstRequest) {
+    HostileGuestSetup m;
+    ASSERT_TRUE(m.Ready());
+    ASSERT_EQ(m.Setup(HostMachine).playerHeroLevel[HostileGuest], 12);
+    SlotChangeMessage leave{HostileGuest, FieldKind, SlotOpen};
+    leave.computerLevel = -1;
+    m.FromHostileGuest(SetupSlotChange, WriteSlotChange(leave));
+    m.Settle();
+    ASSERT_EQ(m.Setup(HostMachine).slotKind[HostileGuest], SlotOpen);
+    SlotRequestMessage again;
+    again.sessionSlot = HostileGuest;
+    again.slot = HostileGuest;
+    again.name = "Cora";
+    again.heroLevel = 40;
+    m.FromHostileGuest(SetupSlotRequest, WriteSlotRequest(again));
+    m.Settle();
+    for (int i : {HostMachine, HonestGuest}) {
+        EXPECT_EQ(m.Setup(i).slotKind[HostileGuest], SlotHuman) << i;
+        EXPECT_EQ(m.Setup(i).slots[HostileGuest].owner, HostileGuest) << i;
+        EXPECT_EQ(m.Setup(i).playerHeroLevel[HostileGuest], 12) << i;
+    }
+}
+
 TEST(SetupHostilePeer, BusyNoticesAndHeroAnswersComeOnlyFromTheirSenders) {
     struct Case {
         const char* what;

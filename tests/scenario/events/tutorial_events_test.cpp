@@ -58,6 +58,9 @@ protected:
         for (auto it = world.posted.rbegin(); it != world.posted.rend(); ++it) {
             if (it->code != 459) continue;
             if (it->payload[0] == 0) return;
+            // The page reached this machine's own handler when it was posted: it opened the
+            // question its closing answers.
+            HandleShowEventDialog(NetMessageHeader{}, it->payload.data(), it->payload.size());
             uint8_t closed[8];
             tess::bytes::StoreU32(closed, LoadU32(it->payload.data() + 5));
             tess::bytes::StoreU32(closed + 4, LoadU32(it->payload.data() + 1));
