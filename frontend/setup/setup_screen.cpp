@@ -22,6 +22,7 @@
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
+#include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
@@ -365,8 +366,14 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
     s.gameSpeed = program.options.gameSpeed;
     s.resolutionChoice = program.options.resolution;
     s.advanced = program.advanced;
-    // The loading screen of this game starts from nothing, not from the last game's bars.
+    // The loading screen of this game starts from nothing, not from the last game's bars; no
+    // departure check and no battle start of an earlier set-up carries into this one.
     ClearLoadProgress();
+    s.claims.fill(-1);
+    s.claimAnswered.fill(0);
+    s.claimAnswers = 0;
+    s.claimCheckRunning = 0;
+    ClearPlayerSyncFlags();
     ResetGameSetup();
     ClearPendingJoins();
     ResetOnlineMatchPlayers();
