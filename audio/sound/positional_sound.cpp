@@ -77,6 +77,10 @@ void AdvanceSoundPassCounters() {
     ++p.readyCounter;
 }
 
+void AdvanceVoiceCounter() {
+    ++Positional().voiceCounter;
+}
+
 int32_t GetSoundDistance(int32_t x, int32_t y) {
     const SoundWorldHooks& w = GetAudioState().world;
     const int32_t d = std::max(std::abs(w.viewCenterX() - x), std::abs(w.viewCenterY() - y));

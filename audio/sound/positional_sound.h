@@ -17,6 +17,9 @@ void BuildPanTable();
 void ResetSoundPassCounters();
 // One sound pass: every counter grows by one.
 void AdvanceSoundPassCounters();
+// The sprite manager's frame step before its sound pass: the voice counter grows once more, so
+// that a voice waits half as many drawn frames as the other sounds.
+void AdvanceVoiceCounter();
 
 int32_t GetSoundDistance(int32_t x, int32_t y);
 int32_t GetSoundPanIndex(int32_t x);

@@ -301,7 +301,7 @@ void AdvancedOptionsOk() {
         tess::bytes::ByteWriter w;
         WriteAdvancedOptionsRecord(w, s.options.advancedEdit);
         SendSetupToAll(SetupAdvancedOptions, w.Take(), true);
-        AnnounceSetupChange(StringAdvancedChanged, 1);
+        AnnounceSetupChange(StringAdvancedChanged, 0);
     }
     CloseAdvancedWindow();
     // The player's own file keeps the player's own choices: a joined machine only looked.
@@ -412,7 +412,7 @@ void RuleFlagsOk() {
     if (IsSetupHost()) {
         const auto& edit = s.options.ruleFlagsEdit;
         SendSetupToAll(SetupRuleFlags, std::vector<uint8_t>(edit.begin(), edit.end()), true);
-        AnnounceSetupChange(StringRuleFlagsChanged, 1);
+        AnnounceSetupChange(StringRuleFlagsChanged, 0);
     }
     CloseRuleFlagsWindow();
 }

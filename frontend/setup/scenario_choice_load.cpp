@@ -6,6 +6,7 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice.h"
@@ -293,4 +294,6 @@ void LoadChosenScenario() {
     tess::bytes::ByteWriter w;
     w.I16(static_cast<int16_t>(RefreshLocalSessionSlot()));
     SendSetupToAll(SetupInStep, w.Take(), true);
+    // Players who joined while the map was being agreed waited for the page: it is free again.
+    if (IsSetupHost()) AdmitPendingJoins();
 }

@@ -12,6 +12,7 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
@@ -23,6 +24,23 @@ namespace {
 
 constexpr int32_t WaitForScenarioWindow = 286;
 constexpr int32_t HeroInfoWindow = 296;
+constexpr int32_t ChatArrowCursor = 1;
+constexpr int32_t ChatWaitCursor = 5;
+// A chat line is shortened until it fits its label in the chat font.
+constexpr int32_t ChatLineFont = 2;
+constexpr int32_t ChatLineWidth = 326;
+
+void SetChatCursor(int32_t cursor) {
+    if (Display* d = GetDisplay()) d->SetMouseCursor(cursor);
+}
+
+// Drops the line's last characters until it is narrower than its label.
+void FitChatLine(std::string& line) {
+    Display* d = GetDisplay();
+    if (!d) return;
+    while (!line.empty() && d->GetTextWidth(ChatLineFont, line.c_str()) >= ChatLineWidth)
+        line.pop_back();
+}
 
 InterfaceSystem* Ui() {
     return GetInterfaceSystem();
@@ -35,6 +53,7 @@ void CloseBusyNotices() {
             ui->CloseWindow(w);
         }
     }
+    SetChatCursor(ChatArrowCursor);
     s.pageEnabled = 1;
     if (IsSetupHost()) {
         RefreshAllSlotPanels();
@@ -57,7 +76,8 @@ void ShowChatLines() {
     InterfaceSystem* ui = Ui();
     if (!ui || !ui->IsWindowOpen(SetupWindowId)) return;
     PlayClickSound();
-    const GameSetupState& s = GetGameSetupState();
+    GameSetupState& s = GetGameSetupState();
+    for (std::string& line : s.chat) FitChatLine(line);
     for (int i = 0; i < SetupChatLines; ++i) {
         ui->SetControlText(SetupWindowId, ChatLabel, i, s.chat[SetupChatLines - 1 - i].c_str());
     }
@@ -189,6 +209,7 @@ void OnBusyBegin(const NetMessageHeader&, const uint8_t*, size_t) {
     if (s.awaitingAdmission) return;
     ++s.busyCount;
     if (s.inSync && s.busyCount > 0) {
+        SetChatCursor(ChatWaitCursor);
         if (InterfaceSystem* ui = Ui()) {
             ui->OpenWindow(BusyNoticeWindow, 100, 150, 33333, nullptr);
             ui->CloseWindow(HeroInfoWindow);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound/sound_sets.h"
+#include "dialogs/help/screen_help.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/loading/loading_screen.h"
@@ -18,9 +19,11 @@
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
+#include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
@@ -30,6 +33,37 @@ namespace {
 constexpr int32_t SetupWindows[] = {253, 254, 293, 296, 303, 304, 306, 336};
 constexpr uint16_t SetupSkirmishMode = 0;
 constexpr uint16_t SetupMultiplayerMode = 1;
+constexpr int32_t JoinWaitCursor = 5;
+constexpr int32_t JoinArrowCursor = 1;
+
+// Start and Leave: the hot area, its still picture and its glow strip.
+struct PageGlowButton {
+    int32_t control;
+    int32_t still;
+    int32_t strip;
+};
+constexpr PageGlowButton PageStartGlow{220, 21391, 21392};
+constexpr PageGlowButton PageLeaveGlow{221, 21393, 21394};
+constexpr int32_t ProceedButton = 245;
+constexpr int32_t ProceedHelpGroup = 210;
+constexpr int32_t PageGlowFrames = 24;
+constexpr int32_t PageGlowFrameWidth = 132;
+constexpr int32_t PageStillAway = 1000;
+constexpr int32_t PageStripHidden = 10000;
+
+// The two help regions without controls: the scenario's title and options, and the rules
+// buttons' corner.
+struct PageHelpRegion {
+    int32_t x0, y0, x1, y1;
+    int32_t group, first, last;
+};
+constexpr PageHelpRegion PageHelpRegions[] = {{162, 24, 513, 127, 171, 5, 5},
+                                              {585, 417, 771, 502, 179, 3, 5}};
+
+SetupPageGlow& PageGlow() {
+    static SetupPageGlow glow;
+    return glow;
+}
 
 int32_t NoticeEvent(InterfaceEvent* event) {
     if (!event || event->code != ev::Click || event->controlId != 1) return 0;
@@ -41,6 +75,10 @@ int32_t NoticeEvent(InterfaceEvent* event) {
 }
 
 }  // namespace
+
+const SetupPageGlow& GetSetupPageGlow() {
+    return PageGlow();
+}
 
 int32_t GetSetupPlayerCount() {
     return GetGameSetupState().playerCount;
@@ -119,6 +157,93 @@ int16_t HeroLevel(const HeroRecordBytes& hero) {
     return static_cast<int16_t>(tess::bytes::LoadU16(hero.data() + hero_offset::Level));
 }
 
+void FocusChatEntry() {
+    InterfaceSystem* ui = SetupPageUi();
+    if (ui && !GetGameSetupState().singlePlayer)
+        ui->SetEditFocus(SetupWindowId, slotctl::ChatEntry, 0, 1);
+}
+
+// The page is up: the display shows it, the chat has the keys, and a first visit explains it.
+void ShowSetupPage() {
+    if (Display* d = GetDisplay()) d->SetBlackout(0);
+    FocusChatEntry();
+    ShowScreenHelp(SetupHelpScreen, 0);
+}
+
+bool PageButtonEnabled(InterfaceSystem& ui, const PageGlowButton& b) {
+    return ui.GetControlState(SetupWindowId, b.control, 0) != state::Disabled;
+}
+
+// One tick of a button: its strip runs while the pointer rests on it; otherwise the strip is
+// hidden and the still picture shows the button's state.
+void StepPageGlow(InterfaceSystem& ui, const PageGlowButton& b, bool hovered, int32_t frame) {
+    if (hovered && PageButtonEnabled(ui, b)) {
+        ui.SetControlPictureOffset(SetupWindowId, b.still, 0, PageStillAway, 0);
+        ui.SetControlPictureOffset(SetupWindowId, b.strip, 0, frame * PageGlowFrameWidth, 0);
+        return;
+    }
+    ui.SetControlPictureOffset(SetupWindowId, b.strip, 0, PageStripHidden, PageStripHidden);
+    ui.SetControlPictureOffset(SetupWindowId, b.still, 0,
+                               PageButtonEnabled(ui, b) ? 0 : PageGlowFrameWidth, 0);
+}
+
+void RunPageGlow() {
+    InterfaceSystem* ui = SetupPageUi();
+    if (!ui) return;
+    SetupPageGlow& g = PageGlow();
+    const bool any = g.startHover || g.leaveHover;
+    // A button at rest is drawn once, not on every tick.
+    if (!any && !g.active) return;
+    StepPageGlow(*ui, PageStartGlow, g.startHover != 0, g.frame);
+    StepPageGlow(*ui, PageLeaveGlow, g.leaveHover != 0, g.frame);
+    g.active = any ? 1 : 0;
+    g.frame = any ? (g.frame + 1) % PageGlowFrames : 0;
+}
+
+void TrackGlowHover(const InterfaceEvent& event) {
+    SetupPageGlow& g = PageGlow();
+    const bool enabled = event.code == ev::Hover;
+    g.startHover = enabled && event.controlId == PageStartGlow.control ? 1 : 0;
+    g.leaveHover = enabled && event.controlId == PageLeaveGlow.control ? 1 : 0;
+    if (g.startHover || g.leaveHover) g.active = 1;
+}
+
+// The help of the regions without controls follows the pointer; a control's own help stays.
+void ShowRegionHelp(int32_t x, int32_t y) {
+    GameSetupState& s = GetGameSetupState();
+    if (s.hoverTarget != -1 && s.hoverTarget != RegionHelpTarget) return;
+    const PageHelpRegion* region = nullptr;
+    for (const PageHelpRegion& r : PageHelpRegions) {
+        if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) region = &r;
+    }
+    InterfaceSystem* ui = SetupPageUi();
+    if (!ui) return;
+    if (!region) {
+        if (s.hoverTarget == RegionHelpTarget) ClearSetupHelp(RegionHelpTarget);
+        return;
+    }
+    if (s.hoverTarget == RegionHelpTarget) return;
+    s.hoverTarget = RegionHelpTarget;
+    for (int32_t line = 0; line < 3; ++line) {
+        const int32_t text = region->first + line;
+        const char* t = text <= region->last ? ui->GetInterfaceText(region->group, text) : nullptr;
+        ui->SetLabelAlignment(SetupWindowId, slotctl::Help, line, 1);
+        ui->SetControlText(SetupWindowId, slotctl::Help, line, t ? t : "");
+    }
+}
+
+// The button that goes on with a scenario some players lack says so under the pointer.
+void ShowProceedHelp() {
+    InterfaceSystem* ui = SetupPageUi();
+    if (!ui) return;
+    const char* text = ui->GetInterfaceText(ProceedHelpGroup, 0);
+    for (int32_t line = 0; line < 3; ++line) {
+        ui->SetLabelAlignment(SetupWindowId, slotctl::Help, line, 1);
+        ui->SetControlText(SetupWindowId, slotctl::Help, line, line == 0 && text ? text : "");
+    }
+    GetGameSetupState().hoverTarget = ProceedButton;
+}
+
 // Ends the set-up after a failed opening: the panels and the screen close.
 bool FailEntry() {
     CloseSlotPanels();
@@ -165,10 +290,12 @@ int JoinSession(const SetupSessionInfo& info) {
     s.awaitingAdmission = 1;
     s.inSync = 0;
     s.joinPhase = 0;
+    if (Display* d = GetDisplay()) d->SetMouseCursor(JoinWaitCursor);
     InterfaceSystem* ui = GetInterfaceSystem();
     if (ui) ui->OpenWindow(JoiningWindow, 100, 150, 1001, nullptr);
     auto closeJoining = [&] {
         if (ui) ui->CloseWindow(JoiningWindow);
+        if (Display* d = GetDisplay()) d->SetMouseCursor(JoinArrowCursor);
     };
     if (!session) {
         closeJoining();
@@ -234,6 +361,7 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
     s.transfer = ScenarioTransferState{};
     s.connectionKind = info.connectionKind;
     s.lobbyLaunched = lobbyLaunched;
+    PageGlow() = SetupPageGlow{};
     if (reloadSounds) {
         LoadMenuSounds(1);
         LoadInterfaceSounds(1);
@@ -242,8 +370,14 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
     s.gameSpeed = program.options.gameSpeed;
     s.resolutionChoice = program.options.resolution;
     s.advanced = program.advanced;
-    // The loading screen of this game starts from nothing, not from the last game's bars.
+    // The loading screen of this game starts from nothing, not from the last game's bars; no
+    // departure check and no battle start of an earlier set-up carries into this one.
     ClearLoadProgress();
+    s.claims.fill(-1);
+    s.claimAnswered.fill(0);
+    s.claimAnswers = 0;
+    s.claimCheckRunning = 0;
+    ClearPlayerSyncFlags();
     ResetGameSetup();
     ClearPendingJoins();
     ResetOnlineMatchPlayers();
@@ -270,6 +404,7 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
         ChooseRandomMapAtEntry();
         FillScenarioList();
         UpdateStartButton();
+        ShowSetupPage();
         return true;
     }
     const int joined = JoinSession(info);
@@ -278,6 +413,7 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
         CloseGameSetup();
         return true;
     }
+    ShowSetupPage();
     return true;
 }
 
@@ -334,11 +470,27 @@ int32_t GameSetupPage(InterfaceEvent* event) {
     switch (event->code) {
         case ev::Tick:
             PumpNetMessages(DispatchNetMessage);
+            if (!IsGameSetupOpen()) return 0;
+            RunPageGlow();
+            ShowRegionHelp(event->x, event->y);
+            return 0;
+        case ev::Hover:
+        case ev::HoverDisabled:
+            TrackGlowHover(*event);
+            if (event->code == ev::Hover && event->controlId == ProceedButton) ShowProceedHelp();
+            return 0;
+        case ev::Key:
+            if (event->controlId == key::F1) {
+                ShowScreenHelp(SetupHelpScreen, 1);
+                return 1;
+            }
             return 0;
         case ev::EntryKey:
             if (event->controlId == slotctl::ChatEntry && event->value == key::Enter &&
                 !s.singlePlayer) {
                 SendSetupChatFromEntry();
+                // Enter takes the keys from the entry; the chat keeps them for the next line.
+                FocusChatEntry();
                 return 1;
             }
             return 0;

@@ -32,6 +32,19 @@ int32_t GameSetupPage(InterfaceEvent* event);
 void LeaveGameSetup();
 
 inline constexpr int32_t HostLeftWindow = 168;
+// The page's screen help (its first visit, and key F1).
+inline constexpr int SetupHelpScreen = 10;
+// The help regions of the page that have no control of their own.
+inline constexpr int32_t RegionHelpTarget = 20;
+
+// The glow of Start and Leave: the pointer resting on one runs its strip, one frame a tick.
+struct SetupPageGlow {
+    uint8_t startHover = 0;
+    uint8_t leaveHover = 0;
+    uint8_t active = 0;
+    int32_t frame = 0;
+};
+const SetupPageGlow& GetSetupPageGlow();
 
 // IsGameSetupOpen: records/game_setup_record.h.
 

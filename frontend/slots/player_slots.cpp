@@ -1,5 +1,7 @@
 #include "frontend/slots/player_slots.h"
 
+#include "audio/sound/sound_sets.h"
+#include "audio/sound/sound_system.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
@@ -174,6 +176,9 @@ void HandleSlotChange(const NetMessageHeader&, const uint8_t* payload, size_t si
                 s.pageEnabled = 1;
                 s.localSetupSlot = slot;
             }
+            // Every machine hears a slot change hands.
+            if (SoundSystem* sound = GetSoundSystem())
+                sound->StartSoundChannel(GetInterfaceSoundChannel(SlotBoom), 0, 0);
             if (m.value >= SlotOpen && m.value <= SlotClosed) s.slotKind[slot] = m.value;
             s.playerHeroLevel[slot] = m.value == SlotHuman ? m.heroLevel : 0;
             RefreshSlotPanel(slot, m.name);

@@ -20,6 +20,15 @@ bool PanelNetworkGame() {
     return GetGameMode() == PanelMultiplayerMode;
 }
 
+// The first slot that the scenario gives the player (-1 none).
+int FirstHumanSideSlot() {
+    const GameSetupState& s = GetGameSetupState();
+    for (int i = 0; i < SetupSlotCount; ++i) {
+        if (s.slots[i].humanSide) return i;
+    }
+    return -1;
+}
+
 int32_t PanelOf(int slot) {
     return SlotPanelWindowFirst + slot;
 }
@@ -363,6 +372,7 @@ void OnSlotKindChosen(int32_t line, int slot) {
     s.slotKind[slot] = kind;
     s.computerLevel[slot] = level;
     ClearOwner(slot);
+    ShowSlotHelp(slotctl::Player, slot);
     SendKindChange(slot, kind, level);
     AnnounceSetupChange(StringOtherSlotChanged, 1);
 }
@@ -407,6 +417,7 @@ void HandleSlotPanelClick(int32_t control, int slot, int32_t x, int32_t y) {
     GameSetupState& s = GetGameSetupState();
     if (slot == s.localSetupSlot) {
         OwnSlotClick(control, slot, x, y);
+        if (control == slotctl::Player) ShowSlotHelp(slotctl::Player, slot);
         return;
     }
     if (s.localSetupSlot < 0 && s.slotKind[slot] == SlotOpen && control == slotctl::Player) {
@@ -415,9 +426,12 @@ void HandleSlotPanelClick(int32_t control, int slot, int32_t x, int32_t y) {
         } else {
             RequestSlot(slot);
         }
+        ShowSlotHelp(slotctl::Player, slot);
         return;
     }
     if (IsSetupHost()) HostOtherSlotClick(control, slot, x, y);
+    // The player button's help follows what the click made of the slot.
+    if (control == slotctl::Player) ShowSlotHelp(slotctl::Player, slot);
 }
 
 namespace {
@@ -579,6 +593,8 @@ void RefreshSlotPanel(int slot, const std::string& name) {
         Enable(ui, slot, slotctl::Team5, false);
         Enable(ui, slot, slotctl::Ready, mine && network);
         Enable(ui, slot, slotctl::Player, !s.advanced.fixedRules);
+        // In single play the scenario's side for the player stays the player's.
+        if (!network && slot == FirstHumanSideSlot()) Enable(ui, slot, slotctl::Player, false);
         if (s.advanced.fixedRules) {
             Enable(ui, slot, slotctl::Race, false);
             Enable(ui, slot, slotctl::Option, false);

@@ -110,6 +110,10 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     ASSERT_EQ(run.Type("hello", true), 0);
     EXPECT_TRUE(run.WaitFor([&] { return run.Signature(ChatLines) != noChat; }, 5))
         << "no chat line" << run.Diagnostics();
+    // The chat keeps the keys (and its blinking caret) for the next line; Escape gives them back
+    // to the page, whose map list answers End and Home below.
+    ASSERT_EQ(Xdotool(run.server.Name(), "key Escape"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // A scenario picked from the list: alone in the game, the host has it at once; its preview
     // replaces the random map's settings and black picture.

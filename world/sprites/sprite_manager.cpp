@@ -244,7 +244,7 @@ void SpriteManager::DestroyAndRestart(MapSprite* sprite) {
 bool SpriteManager::UpdateAllSprites() {
     const uint32_t now = GetGameClock();
     ++frameCounter;
-    ++ambienceTimer;
+    AdvanceVoiceCounter();
     visionPhase = static_cast<uint8_t>((visionPhase + 1) & 3);
     if (visionPhase == 0 && CurrentPlayMode() != 0) {
         if (GetMapSight().fogOn()) {
@@ -733,7 +733,14 @@ SpriteManager* CreateSpriteManager(int rowCount) {
 
 void ResetSpriteManager(SpriteManager* manager) {
     if (manager == nullptr) return;
-    if (manager == GetSpriteManager()) StopAmbientSounds();
+    if (manager == GetSpriteManager()) {
+        StopAmbientSounds();
+        // The battle's reverb and its streams (weather, terrain) end with its world.
+        if (SoundSystem* sound = GetAudioState().sound.get()) {
+            sound->SetEaxEnvironment(sound->IsEaxEnabled() ? 1 : -1);
+            sound->CloseAllSoundStreams();
+        }
+    }
     manager->ClearSpriteRows();
 }
 

@@ -54,7 +54,6 @@ public:
     float pan[50] = {};
     AmbientSoundSlot ambient[3];
     AmbientSoundSlot positional[2];
-    uint32_t ambienceTimer = 80;
     uint32_t frameCounter = 1000;
     MapSprite* rowHeads[MaxSpriteRows] = {};
     MapSprite* rowTails[MaxSpriteRows] = {};

@@ -13,9 +13,11 @@
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
+#include "soundevents/ambience/ambience_install.h"
 #include "tests/audio/audio_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
+#include "world/sprites/battle_ambience_control.h"
 #include "world/types/army_types.h"
 #include "world/types/type_records.h"
 #include "world/units/unit.h"
@@ -266,3 +268,29 @@ TEST_F(Ambience, HeartbeatStagesFollowTheHerosHitPoints) {
 }
 
 }  // namespace
+
+TEST_F(Ambience, EachDrawnFrameBringsTheNextVoiceTwoStepsNearer) {
+    // The battle's frame step with the sound pass that the sound events install.
+    const BattleAmbienceControl saved = GetBattleAmbienceControl();
+    InstallBattleAmbienceControl();
+    ResetSoundPassCounters();
+    for (int frame = 0; frame < 3; ++frame) world.Sprites().UpdateAllSprites();
+    GetBattleAmbienceControl() = saved;
+    const PositionalSoundState& p = GetAudioState().positional;
+    EXPECT_EQ(p.voiceCounter, 86);
+    EXPECT_EQ(p.pointCounter, 43);
+    EXPECT_EQ(p.announcementCounter, 43);
+    EXPECT_EQ(p.readyCounter, 43);
+}
+
+TEST_F(Ambience, ResettingTheSpriteManagerEndsTheBattlesStreamsAndReverb) {
+    device->streamsOpen = true;
+    ASSERT_EQ(sound->Select3DProvider("OpenAL Soft"), 0);
+    ASSERT_TRUE(sound->IsEaxEnabled());
+    ASSERT_EQ(sound->SetEaxEnvironment(6), 0);  // a battle's climate
+    const int32_t rain = sound->OpenSoundStream(WriteSound("Rain.wav"), 50);
+    ASSERT_GE(rain, 0);
+    ResetSpriteManager(&world.Sprites());
+    EXPECT_EQ(sound->Channel(rain).isStream, 0);
+    EXPECT_EQ(device->environment, 14);  // the menus' reverb (environment 1)
+}

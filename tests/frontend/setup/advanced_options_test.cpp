@@ -320,4 +320,21 @@ TEST(AdvancedOptions, AJoinedMachineOnlyLooksAndFixedRulesAreNotOffered) {
     EXPECT_EQ(m.Setup(1).advanced, hostRecord);
 }
 
+TEST(AdvancedOptions, EveryJoinedPlayerIsToldOfTheHostsChangesReadyOrNot) {
+    TempUserRoot root;
+    SetupMachines m(2);
+    ASSERT_EQ(m.Setup(1).localSetupSlot, -1);  // no slot, so no ready mark
+    const int32_t before = m.Setup(1).chatReceived;
+    const int32_t hostBefore = m.Setup(0).chatReceived;
+    m.On(0, [] {
+        OpenAdvancedOptionsWindow();
+        AdvancedOptionsOk();
+        OpenRuleFlagsWindow();
+        RuleFlagsOk();
+    });
+    m.Settle();
+    EXPECT_EQ(m.Setup(1).chatReceived, before + 2);
+    EXPECT_EQ(m.Setup(0).chatReceived, hostBefore);  // the host keeps announcements out
+}
+
 }  // namespace

@@ -190,6 +190,48 @@ TEST(ScenarioTransfer, ALateJoinerTakesTheSnapshotAndFetchesTheMapItLacks) {
     EXPECT_EQ(t.m.Setup(0).pageEnabled, 1);
 }
 
+TEST(ScenarioTransfer, APlayerWhoJoinsWhileTheMapIsAgreedIsLetInOnceItIsLoaded) {
+    ScenarioMachines t(2);
+    const std::vector<uint8_t> hosts = ScenarioBytes(0x5151);
+    WriteAll(t.MapFile(0), hosts);
+    t.m.On(0, [] { GetGameSetupState().transfer.served = {1, 1, 0, 0, 0, 0, 0, 0}; });
+    t.Propose();
+    // Brin lacks the map; the host goes on and waits for Brin's copy with its page held.
+    t.m.On(0, [] {
+        InterfaceEvent proceed = Click(scenarioctl::Proceed);
+        EXPECT_EQ(ScenarioChoicePageEvent(&proceed), 1);
+    });
+    t.m.Settle();
+    ASSERT_EQ(t.m.Setup(0).transfer.loaded, 0);
+    ASSERT_EQ(t.m.Setup(0).pageEnabled, 0);
+
+    TestMachine& cora = t.m.net.AddMachine();
+    t.GiveFolder(cora, 2);
+    WriteAll(t.MapFile(2), hosts);
+    ASSERT_TRUE(t.m.net.Join(cora, "Cora"));
+    t.m.On(2, [] {
+        ResetGameSetup();
+        GameSetupState& s = GetGameSetupState();
+        s.setupOpen = 1;
+        s.awaitingAdmission = 1;
+        s.localPlayerName = "Cora";
+        tess::bytes::ByteWriter w;
+        w.I16(static_cast<int16_t>(RefreshLocalSessionSlot()));
+        SendSetupToAll(SetupJoinRequest, w.Take(), true);
+    });
+    t.m.Settle();
+    ASSERT_EQ(t.m.Setup(2).admissionWaitShown, 1);
+    ASSERT_EQ(t.m.Setup(0).deferredCount, 1);
+
+    t.m.On(1, [] { FetchChosenScenario(); });
+    t.m.Settle(200);
+    EXPECT_EQ(t.m.Setup(0).transfer.loaded, 1);
+    EXPECT_EQ(t.m.Setup(0).deferredCount, 0);
+    EXPECT_EQ(t.m.Setup(2).admissionWaitShown, 0);
+    EXPECT_EQ(t.m.Setup(2).joinPhase, 4);
+    EXPECT_EQ(t.m.Setup(2).scenarioChecksum, 0x5151);
+}
+
 TEST(ScenarioTransfer, TitlesThatAreNoPlainFileNameWriteNothing) {
     for (const char* title : {"..\\x", "/tmp/x", "../x"}) {
         SCOPED_TRACE(title);

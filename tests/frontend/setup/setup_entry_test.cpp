@@ -51,8 +51,17 @@ TEST(SetupEntry, AJoinerOfATwoPlayerGameIsAdmittedAndAThirdIsRefused) {
     host.connectionKind = 1;  // two players at most
     host.sessionName = "LanTest";
     bool opened = false;
+    // An earlier set-up's departure check and battle start do not carry into this one.
+    a.setup->claimCheckRunning = 1;
+    a.setup->claims[1] = 3;
+    a.state.battleStarted = 1;
+    a.state.playerSyncFlags[1] = 1;
     net.On(a, [&] { opened = EnterGameSetup(host, nullptr, false); });
     ASSERT_TRUE(opened);
+    EXPECT_EQ(a.setup->claimCheckRunning, 0);
+    EXPECT_EQ(a.setup->claims[1], -1);
+    EXPECT_EQ(a.state.battleStarted, 0);
+    EXPECT_EQ(a.state.playerSyncFlags[1], 0);
     EXPECT_EQ(a.setup->isHost, 1);
     EXPECT_EQ(a.setup->singlePlayer, 0);
 

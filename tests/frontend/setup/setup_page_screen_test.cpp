@@ -5,17 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dialogs/help/screen_help.h"
+#include "frame/settings/ini_file.h"
 #include "frame/system/user_folders.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
+#include "frontend/setup/game_options.h"
 #include "frontend/setup/scenario_choice.h"
+#include "frontend/setup/setup_chat.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "graphics/display/display.h"
+#include "graphics/display/mouse_cursor.h"
+#include "graphics/text/outline_font.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
 #include "platform/files/files.h"
+#include "sample/graphics/cursor_sample.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/list/scenario_list.h"
@@ -220,6 +233,185 @@ TEST_F(SetupPageScreenTest, EveryWindowOfTheScreensOpensAndIsDrawn) {
         EXPECT_TRUE(Ui().CloseWindow(w)) << w;
     }
     EXPECT_GT(fixture_.display().PresentedFrameCount(), before);
+}
+
+// A page with the sample cursors and a Game.ini that has not yet shown the page's help.
+class SetupPageVisitTest : public SetupPageScreenTest {
+protected:
+    // The sample cursors, and a chat font (2) whose "W" is 6 pixels wide with 1 between.
+    CatalogueWriter Catalogue() override {
+        CatalogueWriter writer;
+        RgbImage image(6, 4, Magenta);
+        image.Fill(0, 0, 6, 4, 0xFF0000);
+        PictureRecord picture;
+        picture.archiveName = graphicstest::TestArchive;
+        picture.fileName = "ChatFont.bmp";
+        picture.width = 6;
+        picture.height = 4;
+        picture.colourKeyed = 1;
+        writer.SetPictureFile(1, picture, EncodeBmp24(image));
+        FontRecord font;
+        font.picture = 1;
+        font.baseline = 5;
+        font.spaceWidth = 3;
+        font.spacing = 1;
+        font.glyphs['W'] = {0, 0, 6, 4, 4, 6, 0};
+        writer.SetFont(2, font);
+        AddSampleCursors(writer);
+        return writer;
+    }
+    void SetUp() override {
+        ShutdownFontSystem();
+        SetupPageScreenTest::SetUp();
+        std::ofstream("Game.ini") << "[HelpScreens]\nSideSelection=0\n";
+        GetFrameState().gameIni = std::make_unique<IniFile>();
+        ASSERT_TRUE(GetFrameState().gameIni->Parse("Game.ini", false, false, true, false));
+    }
+    void TearDown() override {
+        CloseScreenHelp();
+        GetFrameState().gameIni.reset();
+        SetupPageScreenTest::TearDown();
+    }
+    bool EnterSkirmish() {
+        SetupSessionInfo info;
+        info.connectionKind = ConnectionSinglePlayer;
+        info.host = 1;
+        return EnterGameSetup(info, nullptr, false);
+    }
+    void Tick(int32_t x, int32_t y) {
+        InterfaceEvent tick = Event(ev::Tick, 0);
+        tick.x = x;
+        tick.y = y;
+        GameSetupPage(&tick);
+    }
+    std::string HelpLine(int32_t line) {
+        const char* t = Ui().GetControlText(SetupWindowId, slotctl::Help, line);
+        return t ? t : "";
+    }
+};
+
+TEST_F(SetupPageVisitTest, TheFirstVisitExplainsThePageAndF1ExplainsItAgain) {
+    ASSERT_TRUE(EnterSkirmish());
+    EXPECT_TRUE(Ui().IsWindowOpen(ScreenHelpWindow));
+    CloseScreenHelp();
+    CloseSlotPanels();
+    CloseGameSetup();
+    ASSERT_TRUE(EnterSkirmish());
+    EXPECT_FALSE(Ui().IsWindowOpen(ScreenHelpWindow));  // seen once
+    InterfaceEvent f1 = Event(ev::Key, key::F1);
+    EXPECT_EQ(GameSetupPage(&f1), 1);
+    EXPECT_TRUE(Ui().IsWindowOpen(ScreenHelpWindow));
+}
+
+TEST_F(SetupPageVisitTest, StartAndLeaveGlowUnderThePointerAndRestWhenItLeaves) {
+    ASSERT_TRUE(EnterSkirmish());
+    CloseScreenHelp();
+    ASSERT_NE(Ui().GetControlState(SetupWindowId, slotctl::Leave, 0), state::Disabled);
+    InterfaceEvent onLeave = Event(ev::Hover, slotctl::Leave);
+    GameSetupPage(&onLeave);
+    for (int i = 0; i < 30; ++i) Tick(100, 560);
+    EXPECT_EQ(GetSetupPageGlow().leaveHover, 1);
+    EXPECT_EQ(GetSetupPageGlow().active, 1);
+    EXPECT_EQ(GetSetupPageGlow().frame, 30 % 24);  // one frame a tick, round the strip
+    InterfaceEvent away = Event(ev::Hover, -1);
+    GameSetupPage(&away);
+    Tick(400, 300);
+    EXPECT_EQ(GetSetupPageGlow().leaveHover, 0);
+    EXPECT_EQ(GetSetupPageGlow().active, 0);
+    EXPECT_EQ(GetSetupPageGlow().frame, 0);
+    // A disabled Start does not glow.
+    InterfaceEvent onStart = Event(ev::HoverDisabled, slotctl::Start);
+    GameSetupPage(&onStart);
+    Tick(674, 560);
+    EXPECT_EQ(GetSetupPageGlow().active, 0);
+}
+
+TEST_F(SetupPageVisitTest, RegionsWithoutControlsShowTheirHelpWhileThePointerIsOverThem) {
+    ASSERT_TRUE(EnterSkirmish());
+    CloseScreenHelp();
+    ClearSetupHelp(0);
+    struct Case {
+        int32_t x, y;
+        int32_t group, text;
+    } const cases[] = {{300, 30, 171, 5}, {700, 480, 179, 3}};
+    for (const Case& c : cases) {
+        Tick(c.x, c.y);
+        const char* text = Ui().GetInterfaceText(c.group, c.text);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STRNE(text, "");
+        EXPECT_EQ(HelpLine(0), text) << c.x;
+        EXPECT_EQ(GetGameSetupState().hoverTarget, RegionHelpTarget);
+        Tick(400, 300);  // the pointer leaves: the help goes
+        EXPECT_EQ(HelpLine(0), "");
+        EXPECT_EQ(GetGameSetupState().hoverTarget, -1);
+    }
+    // A control's own help stays while the pointer is over the control.
+    InterfaceEvent onPicker = Event(ev::Hover, 222, 0);
+    GameSetupPage(&onPicker);
+    const std::string pickerHelp = HelpLine(0);
+    Tick(300, 60);
+    EXPECT_EQ(HelpLine(0), pickerHelp);
+}
+
+TEST_F(SetupPageVisitTest, ChatLinesAreShortenedToTheirLabelAndTheBusyNoticeShowsTheWaitCursor) {
+    ASSERT_TRUE(EnterSkirmish());
+    CloseScreenHelp();
+    GameSetupState& s = GetGameSetupState();
+    s.chat[0] = std::string(79, 'W');
+    s.chat[1] = "short";
+    ShowChatLines();
+    Display& d = *GetDisplay();
+    ASSERT_GT(d.GetTextWidth(2, std::string(79, 'W').c_str()), 326);
+    EXPECT_LT(s.chat[0].size(), 79u);
+    EXPECT_LT(d.GetTextWidth(2, s.chat[0].c_str()), 326);
+    EXPECT_GE(d.GetTextWidth(2, (s.chat[0] + "W").c_str()), 326);  // cut no further
+    EXPECT_EQ(s.chat[1], "short");
+    EXPECT_STREQ(Ui().GetControlText(SetupWindowId, ChatLabel, 2), s.chat[0].c_str());
+
+    // Enter takes the keys from the entry; the chat gives them back for the next line.
+    s.singlePlayer = 0;
+    Ui().SetEditState(SetupWindowId, slotctl::ChatEntry, 0, state::Normal);
+    Ui().SetEditText(SetupWindowId, slotctl::ChatEntry, 0, "hello");
+    Ui().SetEditFocus(SetupWindowId, slotctl::ChatEntry, 0, 0);
+    InterfaceEvent enter = Event(ev::EntryKey, slotctl::ChatEntry, 0, key::Enter);
+    EXPECT_EQ(GameSetupPage(&enter), 1);
+    EXPECT_EQ(Ui().FocusedEntryWindowId(), SetupWindowId);
+    s.singlePlayer = 1;
+
+    d.SetMouseCursor(1);
+    OnBusyBegin({}, nullptr, 0);
+    EXPECT_EQ(d.Cursor().requested, 5);
+    EXPECT_TRUE(Ui().IsWindowOpen(BusyNoticeWindow));
+    OnBusyEnd({}, nullptr, 0);
+    EXPECT_EQ(d.Cursor().requested, 1);
+    EXPECT_FALSE(Ui().IsWindowOpen(BusyNoticeWindow));
+}
+
+// In single play the scenario's side for the player stays the player's: no refresh of the panels
+// gives its player button back; another slot's player button says what a click made of it.
+TEST_F(SetupPageVisitTest, ThePlayersOwnSideStaysItsAndThePlayerButtonsHelpFollowsAClick) {
+    ASSERT_TRUE(EnterSkirmish());
+    CloseScreenHelp();
+    GameSetupState& s = GetGameSetupState();
+    s.slots[2].humanSide = 1;
+    CloseSlotPanels();
+    BuildSlotPanels(SetupSlotCount);
+    PumpNetMessages(DispatchNetMessage);
+    ASSERT_EQ(s.localSetupSlot, 2);
+    const int32_t panel = SlotPanelWindowFirst + 2;
+    EXPECT_EQ(Ui().GetControlState(panel, slotctl::Player, 0), state::Disabled);
+    RefreshAllSlotPanels();
+    EXPECT_EQ(Ui().GetControlState(panel, slotctl::Player, 0), state::Disabled);
+    EXPECT_NE(Ui().GetControlState(SlotPanelWindowFirst + 3, slotctl::Player, 0), state::Disabled);
+
+    // The host closes a level-locked computer slot with one click: the help follows.
+    s.slotKind[4] = SlotComputer;
+    s.slots[4].levelLocked = 1;
+    ClearSetupHelp(0);
+    InterfaceEvent click = Event(ev::Click, slotctl::Player);
+    SlotPanelEvent(4, &click);
+    EXPECT_NE(HelpLine(0), "");
+    EXPECT_EQ(s.hoverTarget, 10);
 }
 
 }  // namespace

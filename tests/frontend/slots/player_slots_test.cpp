@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "audio/sound/sound_sets.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "platform/bytes/bytes.h"
+#include "tests/audio/audio_test_support.h"
 #include "tests/frontend/setup_machines.h"
 
 namespace {
@@ -223,6 +228,39 @@ TEST(PlayerSlots, PlayerMenuOffersLevelsByTheScenarioAndMapsLinesBack) {
             s.slots[1].computerOnly = 1;
             EXPECT_EQ(PlayerMenuLines(1).size(), static_cast<size_t>(1 + c.last - c.first + 1));
         });
+    }
+}
+
+class SlotSounds : public AudioFixture {};
+
+TEST_F(SlotSounds, EveryMachineHearsASlotChangeHands) {
+    MakeArchives({"Boom.wav", "NewClick.wav", "Error.wav"}, {});
+    MakeSoundSystem();
+    InitInterfaceSoundSlots();
+    LoadMenuSounds(1);
+    const int32_t boom = GetInterfaceSoundChannel(SlotBoom);
+    ASSERT_GE(boom, 0);
+    SetupMachines m(2);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } const cases[] = {
+        {"taken", [] { RequestSlot(2); }},
+        {"given to the computer", [] { OnSlotKindChosen(1, 3); }},
+        {"closed", [] { OnSlotKindChosen(static_cast<int>(PlayerMenuLines(3).size()) - 1, 3); }},
+        {"opened", [] { OnSlotKindChosen(static_cast<int>(PlayerMenuLines(3).size()) - 2, 3); }},
+    };
+    const auto booms = [&] {
+        return std::count_if(device->played.begin(), device->played.end(), [&](const auto& p) {
+            return p.handle == sound->Channel(boom).sample;
+        });
+    };
+    for (const Case& c : cases) {
+        const auto before = booms();
+        m.On(c.what[0] == 't' ? 1 : 0, c.act);
+        m.Settle();
+        // The host and the joined machine (one sound system here) both play it.
+        EXPECT_EQ(booms(), before + 2) << c.what;
     }
 }
 
