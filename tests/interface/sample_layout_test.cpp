@@ -14,12 +14,14 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/text/outline_font.h"
 #include "interface/file/interface_file.h"
+#include "interface/interface_system.h"
 #include "sample/animation/sample_sets.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
 #include "tests/interface/interface_fixture.h"
 #include "tests/interface/layout_check.h"
 #include "world/sprites/unit_figure_draw.h"
+#include "world/units/hero_texts.h"
 
 namespace {
 
@@ -65,6 +67,31 @@ protected:
     FakeGraphics g;
     InterfaceSystem ui{&g};
 };
+
+// A hero's title is the one its level-ups gave it (the record's profession at 42, 0..19), and
+// before it has one the calling it began with (the record's class at 44, 0..3): a level-2 warrior
+// without a title is a warrior, not the first title of the list.
+TEST_F(SampleLayout, AHerosRankNameReadsItsTitleThenItsCalling) {
+    ASSERT_TRUE(CreateInterfaceSystem());
+    InterfaceTables tables;
+    InterfaceLoadError error;
+    ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
+    ASSERT_TRUE(GetInterfaceSystem()->InitWithTables(std::move(tables), nullptr));
+    HeroRecordBytes hero{};
+    auto set = [&](size_t offset, int16_t v) {
+        hero[offset] = static_cast<uint8_t>(v);
+        hero[offset + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+    };
+    set(36, 0);  // a human
+    set(46, 2);
+    set(44, 0);  // a warrior
+    set(42, -1);
+    EXPECT_EQ(GetRankName(hero, true), GetInterfaceSystem()->GetInterfaceText(91, 0));
+    set(42, 9);  // the title of a level-up
+    EXPECT_EQ(GetRankName(hero, true), GetInterfaceSystem()->GetInterfaceText(9, 1));
+    EXPECT_NE(GetInterfaceSystem()->GetInterfaceText(91, 0), std::string());
+    DeleteInterfaceSystem();
+}
 
 TEST_F(SampleLayout, HeroRosterRowsShowCaptionAndValueSideBySide) {
     constexpr int32_t Roster = 316;

@@ -40,15 +40,17 @@ std::string GetRaceText(const HeroRecordBytes& hero) {
 std::string GetRankName(const HeroRecordBytes& hero, bool withProfession) {
     if (Field(hero, LevelOffset) < 2) return {};
     const int race = Field(hero, RaceOffset);
-    const int heroClass = Field(hero, ClassOffset);
     const bool elven = ElvenTitles(race);
-    if (heroClass < 0) {
-        const int profession = Field(hero, ProfessionOffset);
-        if (withProfession && profession >= 0) return InterfaceText(elven ? 222 : 91, profession);
+    // The title the hero earns on its level-ups (the record's profession, 0..19) names it; before
+    // it has one, the calling it began with (the record's class, 0..3).
+    const int title = Field(hero, ProfessionOffset);
+    if (title < 0) {
+        const int calling = Field(hero, ClassOffset);
+        if (withProfession && calling >= 0) return InterfaceText(elven ? 222 : 91, calling);
         const char* text = GetString(294, nullptr, 0);
         return text != nullptr ? text : std::string();
     }
-    if (heroClass <= 7) return InterfaceText(elven ? 218 : 8, heroClass);
-    if (heroClass <= 15) return InterfaceText(elven ? 219 : 9, heroClass - 8);
-    return InterfaceText(elven ? 247 : 246, heroClass - 16);
+    if (title <= 7) return InterfaceText(elven ? 218 : 8, title);
+    if (title <= 15) return InterfaceText(elven ? 219 : 9, title - 8);
+    return InterfaceText(elven ? 247 : 246, title - 16);
 }
