@@ -18,6 +18,7 @@
 #include "world/effects/emission.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
@@ -194,6 +195,7 @@ void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t 
     const uint32_t now = GetGameClock();
     b->SetHitPoints(hitPoints);
     b->workPercent = payload[25];
+    NotifyPanelObjectChanged(1, b->owner, b->id);
     if (b->sprite != nullptr) {
         b->sprite->frame = stage;
         b->sprite->InvalidateSprite();

@@ -746,6 +746,9 @@ void Building::CompleteConstruction(int exitX, int exitY) {
                   static_cast<uint32_t>(now + (100 - percent) * duration / 100));
     }
     UpdateQuestCounters(3, owner, this);
+    // A chosen site shows the finished building: on a guest the host's completion can come before
+    // the progress that would have drawn 100 %.
+    TellPanel(this);
 }
 
 void Building::SendTrainingReport() {

@@ -12,6 +12,7 @@
 #include "tests/world/buildings/building_fixture.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/sides/side_records.h"
 #include "world/types/type_tables_state.h"
 
@@ -261,7 +262,17 @@ TEST_F(WorldBuildingConstruction, CompletionLetsTheWorkerOutAndResumesAPausedPro
     site->SetRecI16(building_record::ProductionPercent, 25);
     site->record.bytes[building_record::ProductionPaused] = 1;
     SetGameClock(50000);
+    // The panel hears of the completion: a site chosen while it rises shows the finished
+    // building, also where the host's completion outruns the last progress the panel drew.
+    static uint32_t toldOf = 0;
+    toldOf = 0;
+    const PanelNotices kept = GetPanelNotices();
+    GetPanelNotices().objectChanged = [](int kind, int, uint32_t id) {
+        if (kind == 1) toldOf = id;
+    };
     site->CompleteConstruction();
+    GetPanelNotices() = kept;
+    EXPECT_EQ(toldOf, static_cast<uint32_t>(site->id));
     EXPECT_EQ(site->working, 0);
     EXPECT_EQ(site->worker, nullptr);
     EXPECT_EQ(worker->inside, 0);
