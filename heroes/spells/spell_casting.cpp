@@ -506,6 +506,10 @@ void HandleUnitMana(const NetMessageHeader&, const uint8_t* payload, size_t size
     Unit* unit = FindUnit(LoadU16(payload), side);
     if (unit == nullptr) return;
     const int mana = static_cast<int16_t>(LoadU16(payload + 6));
+    // The caster's machine reports what a cast left; mana comes back on every machine by itself,
+    // so a report above what this machine holds is no spend and is not taken: a caster pays for
+    // its casts here as on its own machine.
+    if (mana > (unit->IsHero() ? GetSideMana(side) : unit->mana)) return;
     if (unit->IsHero()) {
         SetSideMana(side, mana);
     } else {

@@ -7,6 +7,7 @@
 
 #include "battlescreen/buttons/command_messages.h"
 #include "heroes/items/item_piles.h"
+#include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_routines.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
@@ -97,8 +98,10 @@ BattlePeers::BattlePeers() {
     InstallWorldHandlers();
     InstallItemPileHandlers();
     InstallEventMessageHandlers();
-    // The host weighs effect requests against the spells' own table.
+    // The host weighs effect requests against the spells' own table; a caster's machine reports
+    // the mana a cast left.
     SetSpellCastRules({SpellGivesEffect, SideHeroMayCast, SpellRecordBoundsAt});
+    SetNetCodeHandler(NetCodeUnitMana, HandleUnitMana);
     for (int i = 0; i < Machines; ++i) machines[i] = &net.AddMachine();
     for (int i = 0; i < Machines; ++i) {
         TestMachine& m = *machines[i];

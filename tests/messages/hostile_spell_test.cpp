@@ -266,5 +266,53 @@ TEST(HostileSpell, ACasterCastsNoFasterThanItsManaPaysInTheHostsWorld) {
     }
 }
 
+// After a paid cast the hostile machine tells the others its caster's mana is full again, twice:
+// no machine takes a raise (the caster's own machine only ever reports what it spent), so the
+// next ring finds the mana spent on the host and is refused; an honest report of a spend is
+// taken everywhere.
+TEST(HostileSpell, AGuestRaisesNoManaOfItsCasterOnTheOtherMachines) {
+    SpellPeers s;
+    BattlePeers& peers = s.peers;
+    ASSERT_TRUE(peers.ok);
+    s.GiveMana(RingOfIceMana + 5, TroopRingOfIceMana + 5);
+    for (const bool fromTroop : {false, true}) {
+        SCOPED_TRACE(fromTroop ? "the troop" : "the hero");
+        const uint32_t caster = fromTroop ? s.troop : peers.ids.hostileHero;
+        auto manaOn = [&](int machine) {
+            int mana = -1;
+            peers.net.On(*peers.machines[machine],
+                         [&] { mana = fromTroop ? s.Troop()->mana : GetSideMana(HostileSide); });
+            return mana;
+        };
+        auto report = [&](int mana) {
+            std::vector<uint8_t> p(UnitManaPayloadSize, 0);
+            StoreU16(p.data(), static_cast<uint16_t>(caster));
+            p[2] = static_cast<uint8_t>(HostileSide);
+            StoreU16(p.data() + 6, static_cast<uint16_t>(mana));
+            return p;
+        };
+        const std::vector<uint8_t> ring = s.Ring(fromTroop, fromTroop ? 1 : 0);
+        // The honest cast: its record, then the mana it left, as the caster's machine sends them.
+        peers.PostRemote(HostileSide, NetCodeSpellEffect, ring);
+        peers.PostRemote(HostileSide, NetCodeUnitMana, report(5));
+        ASSERT_TRUE(peers.Idle());
+        const int spent = manaOn(0);
+        EXPECT_EQ(spent, 5);
+        EXPECT_EQ(manaOn(1), 5);
+        for (int time = 0; time < 2; ++time)
+            peers.PostRemote(HostileSide, NetCodeUnitMana, report(100));
+        ASSERT_TRUE(peers.Idle());
+        for (int m = 0; m < 2; ++m) EXPECT_EQ(manaOn(m), spent) << m;
+        const uint64_t refused = peers.machines[0]->state.drops.Refused(NetCodeSpellEffect);
+        peers.PostRemote(HostileSide, NetCodeSpellEffect, ring);
+        ASSERT_TRUE(peers.Idle());
+        EXPECT_EQ(peers.machines[0]->state.drops.Refused(NetCodeSpellEffect), refused + 1);
+        peers.PostRemote(HostileSide, NetCodeUnitMana, report(2));
+        ASSERT_TRUE(peers.Idle());
+        for (int m = 0; m < 2; ++m) EXPECT_EQ(manaOn(m), 2) << m;
+        s.ExpectHostAndGuestAgree();
+    }
+}
+
 }  // namespace
 }  // namespace hostile_spell
