@@ -798,17 +798,20 @@ namespace {
 // dialog's reach (two cells), and slack for the way the hero walked while the message travelled.
 constexpr int PileReach = 4;
 
-// 405 and 406 come from the machine whose hero takes a pile, empties it or hands its offer back:
-// that side's hero stands by the pile. Another machine's word on a pile that no hero of
-// its side stands by is refused; a pile this machine does not hold yet is weighed when it is
-// the host's (which made every pile) and otherwise held as before.
+// 405 and 406 come from the host, or from the machine whose hero takes a pile, empties it or hands
+// its offer back: that side's hero stands by the pile. Another machine's word on a pile that no
+// hero of its side stands by is refused; one on a pile this machine does not hold yet is held, on
+// every machine alike, and weighed when the pile stands.
 bool SendersHeroStandsByPile(int16_t code, const uint8_t* payload) {
     const MessagesState& state = GetMessagesState();
     const NetDelivery* delivery = state.delivery;
     if (delivery == nullptr || !delivery->fromNetwork) return true;
+    // The host made every pile and speaks for it: its word is taken on every machine.
+    const NetSession* session = state.session.get();
+    if (session != nullptr && delivery->senderSlot == session->GetHostSlot()) return true;
     const int32_t id = static_cast<int32_t>(tess::bytes::LoadU32(payload + 1));
     const GroundItem* pile = id >= 0 ? FindPile(static_cast<uint32_t>(id)) : nullptr;
-    if (pile == nullptr && !ActsAsHost()) return true;
+    if (pile == nullptr) return true;
     const int side = state.hooks.sideOfPlayerIndex != nullptr
                          ? state.hooks.sideOfPlayerIndex(delivery->senderSlot)
                          : -1;
