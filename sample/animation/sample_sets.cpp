@@ -11,6 +11,7 @@
 #include "platform/bytes/bytes.h"
 #include "sample/animation/animation_writer.h"
 #include "sample/animation/item_dialog_sets.h"
+#include "sample/animation/outcome_box_sets.h"
 #include "sample/gamedata/sample_races.h"
 
 namespace sampleanim {
@@ -362,6 +363,13 @@ void AddDialogFrame(SampleSets& out, const std::string& code, int w, int h, int 
     AnimationRecord r;
     r.actions[0] = MakeAction(w, h, 0, 0, frames, 0, 0, 100);
     out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+void AddOutcomeBox(SampleSets& out, const std::string& code, bool victory) {
+    AnimationRecord r;
+    r.actions[0] = MakeAction(OutcomeBoxWidth, OutcomeBoxHeight, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, OutcomeBoxSheet(victory), 'L'));
     out.records.push_back(Record(code, r));
 }
 
@@ -723,8 +731,8 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EMDV", 600, 348, 1, 48);   // the battle's objectives
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
-    AddDialogFrame(out, "EZDV", 368, 410, 1, 112);  // blue under the golden title
-    AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
+    AddOutcomeBox(out, "EZDV", true);  // blue under the golden title
+    AddOutcomeBox(out, "EZDD", false);
     AddSideShields(out, "ESHD");
     // The on-map displays: digits, icons and the info box's background.
     // Near-white digits: every display they stand on is dark.

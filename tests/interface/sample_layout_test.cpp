@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/text/outline_font.h"
 #include "interface/file/interface_file.h"
+#include "sample/animation/outcome_box_sets.h"
 #include "sample/animation/sample_sets.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
@@ -188,6 +190,41 @@ TEST_F(SampleSetsLayout, SelectionFrameSurroundsEveryFigure) {
                       code, {-px, -py, RingWidths[ringClass], RingHeights[ringClass]},
                       {body.left, body.top, body.right - body.left, body.bottom - body.top})),
                   "");
+    }
+}
+
+TEST(SampleOutcomeBoxes, ShowTheirEmblemOverTheWordsAndLeaveTheSidesClear) {
+    // The victory and defeat boxes write only their words at the foot (title, then two hint
+    // lines): the picture above them is the box's whole look, never an empty panel.
+    for (const bool victory : {true, false}) {
+        SCOPED_TRACE(victory ? "victory" : "defeat");
+        const sampleanim::SpriteSheet s = sampleanim::OutcomeBoxSheet(victory);
+        ASSERT_EQ(s.width, 368);
+        ASSERT_EQ(s.height, 410);
+        const int column = victory ? sampleanim::VictoryColumn : sampleanim::DefeatColumn;
+        std::set<uint8_t> emblem;
+        for (int y = 40; y < 290; ++y)
+            for (int x = column - 120; x < column + 120; ++x) emblem.insert(s.At(x, y));
+        EXPECT_GE(emblem.size(), 12u) << "the area above the words is a flat panel";
+        // The words stand on the banner: the title's rows and the two hint lines to the foot.
+        for (int y = 322; y < 410; ++y)
+            for (int x = column - 110; x < column + 110; ++x)
+                ASSERT_NE(s.At(x, y), sampleanim::Transparent) << x << "," << y;
+        // Beside the banner the map (and a message line on it) shows through.
+        for (int y = 0; y < 410; ++y)
+            for (int x = 0; x < column - sampleanim::BannerHalfWidth; ++x)
+                ASSERT_EQ(s.At(x, y), sampleanim::Transparent) << x << "," << y;
+    }
+    // The game's sets carry these very pictures.
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    for (const bool victory : {true, false}) {
+        const std::string name = std::string(victory ? "EZDV" : "EZDD") + ActionRleSuffix[0];
+        const auto it = std::find_if(sets.pictures.begin(), sets.pictures.end(),
+                                     [&](const sampleanim::Member& m) { return m.name == name; });
+        ASSERT_NE(it, sets.pictures.end()) << name;
+        EXPECT_EQ(it->bytes,
+                  sampleanim::EncodeRunLength(sampleanim::OutcomeBoxSheet(victory), false))
+            << name;
     }
 }
 

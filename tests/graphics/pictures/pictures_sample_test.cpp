@@ -1,6 +1,9 @@
 // The sample content's catalogue loads in the game: every picture record in both layouts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "graphics/pictures/picture_tables.h"
 #include "platform/files/files.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -31,6 +34,45 @@ TEST_P(PictureSample, EveryPictureOfTheSampleCatalogueLoads) {
         ASSERT_TRUE(d.UnloadPicture(p));
     }
     EXPECT_TRUE(d.DrawAnimatedPicture(1, 0, 10, 10, 0, -1, 0));
+}
+
+// The statistics screen draws each side's gauges with the bar picture of its colour number
+// (0 583, 1 580, 2 581, 3 582, 4 579, 5 584): the bar's full half must show the colour that the
+// side's figures wear on the battlefield (red, blue, green, purple, grey, gold), or a player
+// reads the computer's row as their own.
+TEST_P(PictureSample, StatisticsBarsWearTheSideColours) {
+    const std::string dir = TESS_SAMPLE_DIR;
+    ASSERT_GE(fixture_.archives().OpenArchive(dir + "/GlobalPict.rsq", false, true), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tess::files::ReadWholeFile(dir + "/Vor4Gfx.rsg", bytes, 256u << 20));
+    ASSERT_TRUE(fixture_.StartWithCatalogueBytes(bytes)) << fixture_.Failure();
+    const struct {
+        int32_t picture;
+        const char* look;
+    } bars[] = {{583, "red"},    {580, "blue"}, {581, "green"},
+                {582, "purple"}, {579, "grey"}, {584, "gold"}};
+    for (const auto& bar : bars) {
+        ASSERT_TRUE(fixture_.display().EnsurePictureLoaded(bar.picture)) << bar.picture;
+        const uint16_t p = fixture_.Pixel(bar.picture, 30, 30);
+        const int r = fixture_.Is555() ? (p >> 10 & 31) * 8 : (p >> 11 & 31) * 8;
+        const int g = fixture_.Is555() ? (p >> 5 & 31) * 8 : (p >> 5 & 63) * 4;
+        const int b = (p & 31) * 8;
+        const auto near = [](int u, int v) { return std::abs(u - v) < 48; };
+        std::string look = "other";
+        if (near(r, g) && near(g, b))
+            look = "grey";
+        else if (r > g + 48 && r > b + 48)
+            look = "red";
+        else if (b > r + 48 && b > g + 48)
+            look = "blue";
+        else if (g > r + 48 && g > b + 48)
+            look = "green";
+        else if (near(r, b) && r > g + 48)
+            look = "purple";
+        else if (near(r, g) && r > b + 48)
+            look = "gold";
+        EXPECT_EQ(look, bar.look) << "picture " << bar.picture << ": " << r << "," << g << "," << b;
+    }
 }
 
 }  // namespace
