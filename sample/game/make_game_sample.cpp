@@ -176,6 +176,9 @@ std::string StringTable() {
         {659, "No special conditions"},
         // The word before a troop's army value in its help title ("Archer  Value 3").
         {825, "Value "},
+        // The battle's info box: the caption of the attack's icon, and a hero's third line.
+        {823, "Attack:"},
+        {824, "Leads the army"},
         {828, "Victory!"},
         {829, "Defeat"},
         {830, "Click to continue"},

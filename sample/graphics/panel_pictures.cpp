@@ -1,6 +1,8 @@
 #include "sample/graphics/panel_pictures.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,55 @@ void PaintDigit(RgbImage& image, int32_t x, int32_t y, int d, int32_t scale, Rgb
     }
 }
 
+// A diagonal stroke from (x0, y0) to (x1, y1), one pixel wide.
+void Diagonal(RgbImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rgb24 colour) {
+    const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int32_t i = 0; i <= steps; ++i)
+        image.At(x0 + (x1 - x0) * i / std::max(steps, 1), y0 + (y1 - y0) * i / std::max(steps, 1)) =
+            colour;
+}
+
+// The info box's icon of an attack's damage type in its 17 x 14 cell at (x, y): a sword (0), an
+// arrow (1), a hammer (2), a flame (3) and a magic star (4) on a dark tile.
+void AttackIcon(RgbImage& image, int32_t x, int32_t y, int kind) {
+    image.Fill(x, y, 17, 14, 0x1C1814);
+    image.Frame(x, y, 17, 14, 0x6A5A40);
+    switch (kind) {
+        case 0:  // a sword, point up to the right
+            Diagonal(image, x + 5, y + 9, x + 13, y + 2, 0xE0E8F0);
+            Diagonal(image, x + 6, y + 9, x + 14, y + 2, 0x98A0B0);
+            Diagonal(image, x + 3, y + 7, x + 7, y + 11, 0xE0B040);
+            Diagonal(image, x + 3, y + 11, x + 5, y + 9, 0x906030);
+            break;
+        case 1:  // an arrow: shaft, head and feathers
+            Diagonal(image, x + 3, y + 11, x + 12, y + 2, 0xB08050);
+            image.Fill(x + 11, y + 2, 3, 2, 0xD0D8E0);
+            image.Fill(x + 12, y + 2, 2, 3, 0xD0D8E0);
+            Diagonal(image, x + 2, y + 10, x + 4, y + 12, 0xE04040);
+            Diagonal(image, x + 3, y + 9, x + 5, y + 11, 0xE04040);
+            break;
+        case 2:  // a war hammer: handle and head
+            Diagonal(image, x + 4, y + 11, x + 10, y + 5, 0xA07040);
+            image.Fill(x + 8, y + 2, 6, 5, 0xA0A0A8);
+            image.Fill(x + 8, y + 2, 6, 1, 0xE0E0E8);
+            break;
+        case 3:  // a flame: wide at the foot, yellow at its heart
+            for (int32_t row = 0; row < 10; ++row) {
+                const int32_t half = row < 3 ? row : 4 - (row - 3) / 3;
+                image.Fill(x + 8 - half, y + 2 + row, 2 * half + 1, 1, 0xF06018);
+            }
+            image.Fill(x + 7, y + 7, 3, 4, 0xFFD040);
+            break;
+        default:  // a four-pointed star of magic
+            image.Fill(x + 8, y + 2, 1, 10, 0x80C0FF);
+            image.Fill(x + 4, y + 7, 9, 1, 0x80C0FF);
+            image.Fill(x + 7, y + 5, 3, 5, 0x4080FF);
+            image.Fill(x + 6, y + 6, 5, 3, 0x4080FF);
+            image.At(x + 8, y + 7) = 0xFFFFFF;
+            break;
+    }
+}
+
 // Picture 321: the small pieces read by position (digits, gauges, icons, bars, badges, stars).
 RgbImage SmallPieces() {
     RgbImage image(400, 180, Magenta);
@@ -257,7 +308,7 @@ RgbImage SmallPieces() {
     }
     image.Gradient(306, 74, 17, 20, 0x4080FF, 0x1030A0);  // mana gauge
     image.Fill(306, 96, 12, 12, 0xFFD040);                // level star
-    for (int k = 0; k < 8; ++k) image.Fill(45 + 17 * (k < 5 ? k : 3), 128, 17, 14, Hue(k, 80));
+    for (int kind = 0; kind < 5; ++kind) AttackIcon(image, 45 + 17 * kind, 128, kind);
     image.Disc(178, 133, 7, 0x4080FF);  // mana icon
     image.Fill(186, 125, 16, 16, 0x90A040);
     image.Fill(202, 125, 16, 16, 0x808080);  // garrison icon

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "graphics/pictures/picture_tables.h"
@@ -73,6 +74,41 @@ TEST_P(PictureSample, StatisticsBarsWearTheSideColours) {
             look = "gold";
         EXPECT_EQ(look, bar.look) << "picture " << bar.picture << ": " << r << "," << g << "," << b;
     }
+}
+
+// The battle's info box names what the pointer rests on: lines 1 and 2 of the object's help, and
+// for an object that attacks the caption "Attack:" with the icon of its damage type from
+// picture 321 (columns 45 to 113 of row 128, 17 x 14 each). A flat square there, or a box with
+// no lines, looks unfinished.
+TEST_P(PictureSample, InfoBoxNamesTheObjectAndDrawsItsAttackIcon) {
+    const std::string dir = TESS_SAMPLE_DIR;
+    ASSERT_GE(fixture_.archives().OpenArchive(dir + "/GlobalPict.rsq", false, true), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tess::files::ReadWholeFile(dir + "/Vor4Gfx.rsg", bytes, 256u << 20));
+    ASSERT_TRUE(fixture_.StartWithCatalogueBytes(bytes)) << fixture_.Failure();
+    ASSERT_TRUE(fixture_.display().EnsurePictureLoaded(321));
+    for (int kind = 0; kind < 5; ++kind) {
+        std::set<uint16_t> colours;
+        for (int y = 128; y < 142; ++y)
+            for (int x = 45 + 17 * kind; x < 62 + 17 * kind; ++x)
+                colours.insert(fixture_.Pixel(321, x, y));
+        EXPECT_GE(colours.size(), 3u) << "the icon of damage type " << kind << " is a flat square";
+    }
+
+    std::vector<uint8_t> text;
+    ASSERT_TRUE(tess::files::ReadWholeFile(dir + "/English/Help.cfg", text, 1u << 20));
+    const std::string help(text.begin(), text.end());
+    // The troops, workers and buildings of the sample battles.
+    for (const char* code : {"AHPX", "AHSX", "AHAX", "AHKX", "AOPX", "AOWX", "AOCX", "AOMX", "BKHX",
+                             "BBHX", "BRHG", "BKOX", "BROG"}) {
+        const std::string key = std::string("[") + code + "_Lin1] ";
+        const size_t at = help.find(key);
+        ASSERT_NE(at, std::string::npos) << code << " has no line in the info box";
+        EXPECT_NE(help[at + key.size()], '\n') << code;
+    }
+    ASSERT_TRUE(tess::files::ReadWholeFile(dir + "/English/GAME.TXT", text, 1u << 20));
+    const std::string strings(text.begin(), text.end());
+    EXPECT_NE(strings.find("[0823] Attack:"), std::string::npos) << "the icon has no caption";
 }
 
 }  // namespace
