@@ -1,4 +1,4 @@
-#include "sample/animation/outcome_box_sets.h"
+#include "sample/animation/dialog_picture_sets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +165,108 @@ void DefeatEmblem(SpriteSheet& s, int cx) {
     Sword(s, cx - 110, Foot + 10, cx + 120, Foot - 60, true);
 }
 
+// The icons of the repair dialog, each in a 14 x 14 cell whose top-left corner is (x, y); `grey`
+// draws them in the grey ramp for an offer that cannot be ordered.
+uint8_t Tone(uint8_t ramp, int shade, bool grey) {
+    return grey ? static_cast<uint8_t>(8 + shade) : static_cast<uint8_t>(ramp + shade);
+}
+
+void Coin(SpriteSheet& s, int x, int y, bool grey) {
+    Oval(s, x + 7, y + 7, 6.5, 6.5, 0, Tone(Gold, 6, grey));
+    Oval(s, x + 7, y + 7, 4.5, 4.5, 0, Tone(Gold, 11, grey));
+    Fill(s, x + 6, y + 4, 2, 6, Tone(Gold, 6, grey));
+}
+
+void Rock(SpriteSheet& s, int x, int y, bool grey) {
+    Oval(s, x + 7, y + 8, 6.5, 5, 0.3, Tone(Stone, 5, grey), 6);
+    Stroke(s, x + 5, y + 6, x + 8, y + 10, 1, Tone(Stone, 1, grey));
+}
+
+void Ingot(SpriteSheet& s, int x, int y, bool grey) {
+    for (int row = 0; row < 8; ++row)
+        Fill(s, x + 3 - row / 3, y + 4 + row, 8 + 2 * (row / 3), 1,
+             Tone(Metal, row < 3 ? 14 : 8, grey));
+}
+
+void Gem(SpriteSheet& s, int x, int y, bool grey) {
+    for (int row = 0; row < 12; ++row) {
+        const int half = row < 4 ? 3 + row : 6 - (row - 4) * 6 / 8;
+        Fill(s, x + 7 - half, y + 1 + row, 2 * half + 1, 1,
+             Tone(176, row < 4 ? 13 : 8 - row / 4, grey));
+    }
+}
+
+void Hourglass(SpriteSheet& s, int x, int y, bool grey) {
+    Fill(s, x + 2, y, 11, 2, Tone(48, 8, grey));
+    Fill(s, x + 2, y + 12, 11, 2, Tone(48, 8, grey));
+    for (int row = 0; row < 10; ++row) {
+        const int half = row < 5 ? 4 - row : row - 5;
+        Fill(s, x + 7 - half, y + 2 + row, 2 * half + 1, 1, Tone(Metal, 12, grey));
+        if (row >= 6)
+            Fill(s, x + 7 - half + 1, y + 2 + row, std::max(2 * half - 1, 1), 1,
+                 Tone(Gold, 12, grey));
+    }
+}
+
+void Heart(SpriteSheet& s, int x, int y) {
+    Oval(s, x + 4.5, y + 5, 3.5, 3.5, 0, Red + 11);
+    Oval(s, x + 9.5, y + 5, 3.5, 3.5, 0, Red + 11);
+    for (int row = 0; row < 7; ++row)
+        Fill(s, x + 1 + row, y + 6 + row, 12 - 2 * row, 1, static_cast<uint8_t>(Red + 9 - row / 2));
+    Fill(s, x + 3, y + 3, 2, 2, Red + 15);  // a gleam on the left lobe
+}
+
+// A hammer over a wrench: the normal repair; the fast one adds a bolt beside them.
+void RepairPicture(SpriteSheet& s, int x, int y, bool fast, bool grey) {
+    Stroke(s, x + 20, y + 80, x + 70, y + 20, 7, Tone(Metal, 9, grey));  // the wrench's handle
+    Oval(s, x + 72, y + 18, 12, 12, 0, Tone(Metal, 11, grey));
+    Oval(s, x + 78, y + 12, 6, 6, 0, Transparent);                        // its open jaw
+    Stroke(s, x + 70, y + 82, x + 28, y + 28, 7, Tone(48, 8, grey));      // the hammer's handle
+    Stroke(s, x + 14, y + 38, x + 40, y + 14, 13, Tone(Metal, 6, grey));  // its head
+    if (fast) {
+        const int bolt[][2] = {{96, 6}, {84, 40}, {98, 40}, {86, 80}};
+        for (int k = 0; k + 1 < 4; ++k)
+            Stroke(s, x + bolt[k][0], y + bolt[k][1], x + bolt[k + 1][0], y + bolt[k + 1][1], 4,
+                   Tone(Gold, 13, grey));
+    }
+}
+
 }  // namespace
+
+SpriteSheet RepairFrameSheet() {
+    SpriteSheet s(RepairWidth, RepairHeight);
+    SetShadeBanks(s, SamplePalette());
+    Fill(s, 0, 0, RepairWidth, RepairHeight, Red + 14);
+    Fill(s, 2, 2, RepairWidth - 4, RepairHeight - 4, Red + 2);
+    Heart(s, 192 - RepairIconSize - 3, 346);
+    Hourglass(s, 306 - RepairIconSize - 3, 346, false);
+    return s;
+}
+
+SpriteSheet RepairOfferSheet() {
+    SpriteSheet s(2 * RepairOfferWidth, 2 * RepairOfferHeight);
+    SetShadeBanks(s, SamplePalette());
+    for (int row = 0; row < 2; ++row) {
+        const bool grey = row == 1;
+        for (int frame = 0; frame < 2; ++frame) {
+            const int ox = RepairOfferWidth * frame, oy = RepairOfferHeight * row;
+            Fill(s, ox, oy, RepairOfferWidth, RepairOfferHeight, Tone(Green, 8, grey));
+            Fill(s, ox + 2, oy + 2, RepairOfferWidth - 4, RepairOfferHeight - 4,
+                 Tone(Green, frame, grey));
+            RepairPicture(s, ox + 14, oy + 12, frame == 1, grey);
+            const OfferNumber* n = RepairOfferNumbers[frame];
+            auto at = [&](int k, void (*icon)(SpriteSheet&, int, int, bool)) {
+                icon(s, ox + n[k].x - RepairIconSize - 3, oy + n[k].y, grey);
+            };
+            at(0, Coin);
+            at(1, Rock);
+            at(2, Ingot);
+            at(3, Gem);
+            at(4, Hourglass);
+        }
+    }
+    return s;
+}
 
 SpriteSheet OutcomeBoxSheet(bool victory) {
     SpriteSheet s(OutcomeBoxWidth, OutcomeBoxHeight);

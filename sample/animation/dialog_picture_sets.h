@@ -1,5 +1,6 @@
-// The victory and defeat boxes ("EZDV", "EZDD"): a banner with the battle's emblem above the
-// words that the box writes at its foot.
+// Dialog pictures that carry more than a frame: the victory and defeat boxes ("EZDV", "EZDD"), a
+// banner with the battle's emblem above the words that the box writes at its foot, and the repair
+// dialog ("EMDR") with its two offers ("EMDF"), whose icons say what each number counts.
 #pragma once
 
 #include "sample/animation/animation_writer.h"
@@ -20,5 +21,26 @@ inline constexpr int OutcomeTitleTop = 320;
 // The box's one frame: a blue banner with a wreath, a crown and crossed swords for the victory,
 // a dark red one with a cracked shield and a broken sword for the defeat.
 SpriteSheet OutcomeBoxSheet(bool victory);
+
+// The repair dialog, 400 x 431: a frame with a heart before the building's hit points at (192, 346)
+// and an hourglass before the time left at (306, 346).
+inline constexpr int RepairWidth = 400;
+inline constexpr int RepairHeight = 431;
+SpriteSheet RepairFrameSheet();
+// The offers, 275 x 121 a frame: frame 0 the normal, frame 1 the fast offer; row 0 an offer that
+// can be ordered, row 1 one that cannot (greyed). Each shows a picture of the repair at its left
+// and the icons of gold, stone, metal and crystal and an hourglass before its numbers.
+inline constexpr int RepairOfferWidth = 275;
+inline constexpr int RepairOfferHeight = 121;
+SpriteSheet RepairOfferSheet();
+// Where the dialog writes an offer's numbers, inside the offer's frame (frame, then gold, stone,
+// metal, crystal, time): each icon stands just left of its number.
+struct OfferNumber {
+    int x, y;
+};
+inline constexpr OfferNumber RepairOfferNumbers[2][5] = {
+    {{158, 32}, {229, 32}, {158, 57}, {229, 57}, {185, 90}},
+    {{158, 32}, {229, 32}, {158, 55}, {229, 55}, {185, 91}}};
+inline constexpr int RepairIconSize = 14;
 
 }  // namespace sampleanim

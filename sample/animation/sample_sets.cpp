@@ -10,8 +10,8 @@
 
 #include "platform/bytes/bytes.h"
 #include "sample/animation/animation_writer.h"
+#include "sample/animation/dialog_picture_sets.h"
 #include "sample/animation/item_dialog_sets.h"
-#include "sample/animation/outcome_box_sets.h"
 #include "sample/gamedata/sample_races.h"
 
 namespace sampleanim {
@@ -371,6 +371,18 @@ void AddOutcomeBox(SampleSets& out, const std::string& code, bool victory) {
     r.actions[0] = MakeAction(OutcomeBoxWidth, OutcomeBoxHeight, 0, 0, 1, 0, 0, 100);
     out.pictures.push_back(Picture(code, 0, OutcomeBoxSheet(victory), 'L'));
     out.records.push_back(Record(code, r));
+}
+
+// The repair dialog's frame and its two offers, with the icons of what each number counts.
+void AddRepairDialog(SampleSets& out) {
+    AnimationRecord frame;
+    frame.actions[0] = MakeAction(RepairWidth, RepairHeight, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture("EMDR", 0, RepairFrameSheet(), 'L'));
+    out.records.push_back(Record("EMDR", frame));
+    AnimationRecord offers;
+    offers.actions[0] = MakeAction(RepairOfferWidth, RepairOfferHeight, 0, 0, 2, 0, 0, 100);
+    out.pictures.push_back(Picture("EMDF", 0, RepairOfferSheet(), 'L'));
+    out.records.push_back(Record("EMDF", offers));
 }
 
 // A digit of seven segments in a 7 x 11 cell whose top-left corner is (x, y).
@@ -755,8 +767,7 @@ SampleSets BuildSampleSets() {
     // Each frame's colour starts a ramp, so that its inside is a dark shade under light texts.
     AddDialogFrame(out, "EMDP", 528, 436, 1, 48);
     AddDialogFrame(out, "EMDT", 98, 98, 3, 176);
-    AddDialogFrame(out, "EMDR", 400, 431, 1, 144);
-    AddSheetGrid(out, "EMDF", 275, 121, 2, 2, 128);
+    AddRepairDialog(out);
     AddGiftsDialog(out, "EMDA");
     AddDialogFrame(out, "EMDB", 200, 16, 5, 144);
     AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);

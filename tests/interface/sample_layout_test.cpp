@@ -15,7 +15,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/text/outline_font.h"
 #include "interface/file/interface_file.h"
-#include "sample/animation/outcome_box_sets.h"
+#include "sample/animation/dialog_picture_sets.h"
 #include "sample/animation/sample_sets.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
@@ -226,6 +226,34 @@ TEST(SampleOutcomeBoxes, ShowTheirEmblemOverTheWordsAndLeaveTheSidesClear) {
                   sampleanim::EncodeRunLength(sampleanim::OutcomeBoxSheet(victory), false))
             << name;
     }
+}
+
+TEST(SampleRepairDialog, EveryNumberHasTheIconOfWhatItCounts) {
+    // The dialog writes bare numbers (gold, stone, metal, crystal, time of each offer; hit points
+    // and time left at the foot): the pictures under them say what each one is.
+    const auto iconShown = [](const sampleanim::SpriteSheet& s, int x, int y) {
+        std::set<uint8_t> inks;
+        for (int j = 0; j < sampleanim::RepairIconSize; ++j)
+            for (int i = 0; i < sampleanim::RepairIconSize; ++i)
+                inks.insert(s.At(x - sampleanim::RepairIconSize - 3 + i, y + j));
+        return inks.size() >= 3;
+    };
+    const sampleanim::SpriteSheet offers = sampleanim::RepairOfferSheet();
+    ASSERT_EQ(offers.width, 2 * sampleanim::RepairOfferWidth);
+    ASSERT_EQ(offers.height, 2 * sampleanim::RepairOfferHeight);
+    for (int row = 0; row < 2; ++row)
+        for (int frame = 0; frame < 2; ++frame)
+            for (const sampleanim::OfferNumber& n : sampleanim::RepairOfferNumbers[frame])
+                EXPECT_TRUE(iconShown(offers, sampleanim::RepairOfferWidth * frame + n.x,
+                                      sampleanim::RepairOfferHeight * row + n.y))
+                    << "offer " << frame << " look " << row << " number at " << n.x << "," << n.y;
+    // The dialog's own positions: the offers at (46, 72) and (46, 207).
+    EXPECT_EQ(sampleanim::RepairOfferNumbers[0][0].x + 46, 204);
+    EXPECT_EQ(sampleanim::RepairOfferNumbers[0][4].y + 72, 162);
+    EXPECT_EQ(sampleanim::RepairOfferNumbers[1][4].y + 207, 298);
+    const sampleanim::SpriteSheet frame = sampleanim::RepairFrameSheet();
+    EXPECT_TRUE(iconShown(frame, 192, 346)) << "hit points";
+    EXPECT_TRUE(iconShown(frame, 306, 346)) << "time left";
 }
 
 }  // namespace
