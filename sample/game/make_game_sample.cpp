@@ -460,12 +460,12 @@ std::vector<std::pair<std::string, std::string>> NamingSets() {
          "[RULES]\n100 [FIRST] [OF] [PLACE]\n"
          "[FIRST]\nSir Aldric\nSir Bevan\nSir Colm\nSir Edris\n"
          "[OF]\n of \n"
-         "[PLACE]\nHollowmere\nStonebridge\nAshford\nWestmarch\n"},
+         "[PLACE]\nHolmby\nStonby\nAshford\nWestmar\n"},
         {"KnightlyFemale.nam",
          "[RULES]\n100 [FIRST] [OF] [PLACE]\n"
          "[FIRST]\nDame Aveline\nDame Brisa\nDame Corra\n"
          "[OF]\n of \n"
-         "[PLACE]\nHollowmere\nStonebridge\nAshford\n"},
+         "[PLACE]\nHolmby\nStonby\nAshford\n"},
         {"ElvenFemale.nam",
          "[RULES]\n100 [START] [END]\n"
          "[START]\nAe\nLi\nNi\nSae\n"

@@ -130,6 +130,28 @@ TEST_F(SampleLayout, DialogsShowTheirTextsWhole) {
     }
 }
 
+TEST_F(SampleLayout, StatisticsRowsShowTheHeroesNamesWhole) {
+    // A row of the battle statistics is named after its side's hero: the computer's heroes take
+    // names of the sample's naming sets, whose longest the name column shows whole beside the
+    // first column of gauges (x 160).
+    constexpr int32_t Statistics = 324, RowName = 12063, FirstGauge = 160;
+    ASSERT_TRUE(ui.OpenWindow(Statistics, 0, 0, 100, nullptr));
+    const char* names[] = {"Vexthrax the Cruel",
+                           "Skarthrax Bonegrinder",
+                           "Dame Aveline of Ashford",
+                           "Sir Aldric of Westmar",
+                           "Player 1",
+                           "Malthrax the Black",
+                           "Dame Brisa of Stonby"};
+    for (int32_t row = 0; row < 7; ++row) {
+        const ControlInstance* label = ui.FindControl(Statistics, RowName, row);
+        ASSERT_NE(label, nullptr) << row;
+        EXPECT_LE(label->x + label->def->width, FirstGauge) << row;
+        ASSERT_TRUE(ui.SetControlText(Statistics, RowName, row, names[row])) << row;
+    }
+    EXPECT_EQ(Faults(Statistics), "");
+}
+
 // The sample's animation sets as the game loads them.
 class SampleSetsLayout : public ::testing::Test {
 protected:
