@@ -129,10 +129,22 @@ void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int faci
 SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     SpriteSheet s = NewSheet(140, frameHeight + 230);
     DrawFigure(s, 0, frameHeight - 48, look, 4, 0, 0, false);
-    Rect(s, 0, frameHeight, 32, 50, 64 + 4);  // column 1
-    Ellipse(s, 0, frameHeight, 16, 20, 9, 12, TeamFirst + 5, 8);
-    Rect(s, 33, frameHeight, 32, 50, 64 + 8);  // column 2
-    Ellipse(s, 33, frameHeight, 16, 20, 9, 12, look.skin + 6, 8);
+    // Columns 1 and 2: the figure itself on a 32 x 50 tile (the production queue's picture of
+    // the unit), over a band in the side's colours; column 2 on a lighter ground.
+    SpriteSheet figure = NewSheet(48, 48);
+    DrawFigure(figure, 0, 0, look, 4, 0, 0, false);
+    for (int column = 0; column < 2; ++column) {
+        const int x0 = 33 * column;
+        Rect(s, x0, frameHeight, 32, 50, static_cast<uint8_t>(column == 0 ? 64 + 2 : 64 + 6));
+        Rect(s, x0, frameHeight + 42, 32, 8, TeamFirst + 6);
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 8; x < 40; ++x) {
+                const uint8_t index = figure.At(x, y);
+                if (index == Transparent || index >= ShadowFirst) continue;
+                s.Put(x0 + x - 8, frameHeight + 1 + y, index);
+            }
+        }
+    }
     Rect(s, 0, frameHeight + 50, 90, 90, 16);  // column 3: a large portrait
     DrawFigure(s, 21, frameHeight + 70, look, 4, 0, 0, false);
     Rect(s, 0, frameHeight + 140, 90, 90, 20);  // column 4
