@@ -1,6 +1,7 @@
 #include "sample/graphics/panel_pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -297,6 +298,53 @@ void AttackIcon(RgbImage& image, int32_t x, int32_t y, int kind) {
     }
 }
 
+// The players button's picture in its 37 x 37 cell: two people, one behind the other.
+void PlayersPictogram(RgbImage& image, int32_t x, int32_t y, Rgb24 ink) {
+    for (const auto& [cx, cy, r] : {std::array<int32_t, 3>{23, 11, 5}, {14, 14, 6}}) {
+        image.Disc(x + cx, y + cy, r, ink);
+        for (int32_t row = 0; row < 12; ++row) {
+            const int32_t half = std::min(r + 1 + row / 2, r + 5);
+            image.Fill(x + cx - half, y + cy + r + 2 + row, 2 * half + 1, 1, ink);
+        }
+    }
+}
+
+// The save button's picture: a disk with its label and shutter.
+void SavePictogram(RgbImage& image, int32_t x, int32_t y, Rgb24 ink, Rgb24 paper) {
+    image.Fill(x + 8, y + 7, 22, 24, ink);
+    image.Fill(x + 12, y + 7, 13, 8, paper);
+    image.Fill(x + 20, y + 9, 3, 4, ink);
+    image.Fill(x + 11, y + 19, 16, 10, 0xE8E0D0);
+    image.Fill(x + 13, y + 22, 12, 1, ink);
+    image.Fill(x + 13, y + 25, 9, 1, ink);
+}
+
+// Picture 190: the production queue's strip behind the waiting products (the panel draws the
+// products 7 + 41 k pixels in and 21 down, 32 x 50 each), six slots in a row, the first one, in
+// production, rimmed in gold.
+RgbImage QueueStrip() {
+    RgbImage image(302, 78, Magenta);
+    for (int32_t k = 0; k < 6; ++k) {
+        const int32_t x = 7 + 41 * k;
+        image.Fill(x - 2, 19, 36, 54, k == 0 ? 0xC09040 : 0x5A4C38);
+        image.Fill(x - 1, 20, 34, 52, 0x141210);
+        if (k > 0) {
+            // A small arrow from each slot to the one before it: the queue moves forward.
+            for (int32_t d = 0; d < 3; ++d) image.Fill(x - 6 + d, 44 - d, 1, 2 * d + 1, 0x8A7A60);
+        }
+    }
+    return image;
+}
+
+// Picture 191: the production progress box, 36 x 36: a rim and, inside, the fill that the panel
+// shows from the bottom up as the product nears its end.
+RgbImage ProgressBox() {
+    RgbImage image(36, 36, 0x6A5A40);
+    image.Frame(0, 0, 36, 36, 0xC09040);
+    image.Gradient(2, 2, 32, 32, 0xF0D060, 0x70A030);
+    return image;
+}
+
 // Picture 321: the small pieces read by position (digits, gauges, icons, bars, badges, stars).
 RgbImage SmallPieces() {
     RgbImage image(400, 180, Magenta);
@@ -413,13 +461,16 @@ void AddPanelPictures(CatalogueWriter& writer) {
         for (int32_t row = 0; row < 2; ++row) {
             buttons.Fill(41 * look + 2, 41 * row + 2, 37, 37, shade);
             buttons.Frame(41 * look + 2, 41 * row + 2, 37, 37, 0x101010);
-            if (words.Ok()) {
-                words.Centred(buttons, 41 * look + 2, 41 * row + 2, 37, 37, row == 0 ? "P" : "S",
-                              0x101010);
-            }
+            const Rgb24 ink = look == 3 ? 0x707070 : 0x201810;
+            if (row == 0)
+                PlayersPictogram(buttons, 41 * look + 2, 41 * row + 2, ink);
+            else
+                SavePictogram(buttons, 41 * look + 2, 41 * row + 2, ink, shade);
         }
     }
     AddFile(writer, 461, "Buttons_Players.bmp", buttons, 1);
+    AddFile(writer, 190, "Queue_ControlPanel.bmp", QueueStrip(), 1);
+    AddFile(writer, 191, "Progress_ControlPanel.bmp", ProgressBox(), 0);
 
     // The alert inset: sixteen frames of a widening ring, then the empty frame.
     RgbImage inset(64 * 18, 64, Magenta);

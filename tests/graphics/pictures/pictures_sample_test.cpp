@@ -111,4 +111,34 @@ TEST_P(PictureSample, InfoBoxNamesTheObjectAndDrawsItsAttackIcon) {
     EXPECT_NE(strings.find("[0823] Attack:"), std::string::npos) << "the icon has no caption";
 }
 
+// The production queue of the control panel: picture 190 is the strip behind the waiting
+// products (302 x 78, a well under each of the six products the panel draws 7 + 41 k pixels in
+// and 21 down) and picture 191 the progress box (36 x 36) whose fill rises as the product nears
+// its end; a stand-in pattern there shows a disc and a grid behind the queue.
+TEST_P(PictureSample, ProductionQueueStandsOnItsStripAndProgressBox) {
+    const std::string dir = TESS_SAMPLE_DIR;
+    ASSERT_GE(fixture_.archives().OpenArchive(dir + "/GlobalPict.rsq", false, true), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tess::files::ReadWholeFile(dir + "/Vor4Gfx.rsg", bytes, 256u << 20));
+    ASSERT_TRUE(fixture_.StartWithCatalogueBytes(bytes)) << fixture_.Failure();
+    Display& d = fixture_.display();
+    const auto& pictures = d.GetPictureTables()->catalogue.pictures;
+    ASSERT_EQ(pictures[190].width, 302);
+    ASSERT_EQ(pictures[190].height, 78);
+    ASSERT_EQ(pictures[191].width, 36);
+    ASSERT_EQ(pictures[191].height, 36);
+    ASSERT_TRUE(d.EnsurePictureLoaded(190));
+    // Every well is one dark colour where a product stands, the same in all six.
+    const uint16_t well = fixture_.Pixel(190, 7 + 16, 21 + 25);
+    for (int k = 0; k < 6; ++k)
+        for (int y = 21; y < 71; y += 7)
+            EXPECT_EQ(fixture_.Pixel(190, 7 + 41 * k + 3, y), well) << "slot " << k << " row " << y;
+    ASSERT_TRUE(d.EnsurePictureLoaded(191));
+    // The fill rises in one run of colours, lighter towards its top.
+    std::set<uint16_t> fill;
+    for (int y = 2; y < 34; ++y) fill.insert(fixture_.Pixel(191, 18, y));
+    EXPECT_GE(fill.size(), 8u);
+    EXPECT_EQ(fixture_.Pixel(191, 4, 20), fixture_.Pixel(191, 30, 20)) << "a pattern, not a fill";
+}
+
 }  // namespace
