@@ -71,7 +71,7 @@ void Sword(SpriteSheet& s, double px, double py, double tx, double ty, bool brok
     }
 }
 
-// The banner: rounded top corners, a broad rim and a thin inner rule.
+// The banner: rounded top corners, a broad rim and a thin inner rule open at the foot.
 void Banner(SpriteSheet& s, int column, uint8_t body, uint8_t rim) {
     const int left = column - BannerHalfWidth, right = column + BannerHalfWidth;
     constexpr int Round = 28;
@@ -86,9 +86,10 @@ void Banner(SpriteSheet& s, int column, uint8_t body, uint8_t rim) {
                  static_cast<double>(OutcomeBoxHeight - 1 - y),
                  y < Round ? Round - std::hypot(x - cornerX, y - Round) : static_cast<double>(y)});
             uint8_t index = body;
-            if (edge < 4)
-                index = static_cast<uint8_t>(rim + 2 * (3 - static_cast<int>(edge)));
-            else if (edge >= 10 && edge < 11.5)
+            if (edge < 4) index = static_cast<uint8_t>(rim + 2 * (3 - static_cast<int>(edge)));
+            // The inner rule runs round the top and down the sides; along the foot it would cross
+            // the hint lines, which the box lifts only to a few pixels above its edge.
+            else if (edge >= 10 && edge < 11.5 && OutcomeBoxHeight - 1 - y > 11)
                 index = static_cast<uint8_t>(rim + 2);
             else
                 index = static_cast<uint8_t>(body + (y * 5) / OutcomeBoxHeight);

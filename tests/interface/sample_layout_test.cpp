@@ -228,10 +228,16 @@ TEST(SampleOutcomeBoxes, ShowTheirEmblemOverTheWordsAndLeaveTheSidesClear) {
         for (int y = 40; y < 290; ++y)
             for (int x = column - 120; x < column + 120; ++x) emblem.insert(s.At(x, y));
         EXPECT_GE(emblem.size(), 12u) << "the area above the words is a flat panel";
-        // The words stand on the banner: the title's rows and the two hint lines to the foot.
-        for (int y = 322; y < 410; ++y)
-            for (int x = column - 110; x < column + 110; ++x)
+        // The words stand on the banner: the title's rows and the two hint lines to the foot,
+        // which the box may lift to a few pixels above its edge; no rule crosses their rows.
+        std::set<uint8_t> underWords;
+        for (int y = 322; y < 406; ++y) {
+            for (int x = column - 110; x < column + 110; ++x) {
                 ASSERT_NE(s.At(x, y), sampleanim::Transparent) << x << "," << y;
+                if (y >= 372) underWords.insert(s.At(x, y));
+            }
+        }
+        EXPECT_EQ(underWords.size(), 1u) << "a line crosses the hint lines";
         // Beside the banner the map (and a message line on it) shows through.
         for (int y = 0; y < 410; ++y)
             for (int x = 0; x < column - sampleanim::BannerHalfWidth; ++x)
