@@ -234,6 +234,25 @@ void RepairPicture(SpriteSheet& s, int x, int y, bool fast, bool grey) {
 
 }  // namespace
 
+SpriteSheet ProductDialogSheet() {
+    constexpr uint8_t Wood = 48;
+    SpriteSheet s(ProductDialogWidth, ProductDialogHeight);
+    SetShadeBanks(s, SamplePalette());
+    Fill(s, 0, 0, ProductDialogWidth, ProductDialogHeight, Wood + 14);
+    Fill(s, 2, 2, ProductDialogWidth - 4, ProductDialogHeight - 4, Wood + 2);
+    // A sunken well: dark above and to the left, lit below and to the right.
+    const auto well = [&](int x, int y, int w, int h) {
+        Fill(s, x - 3, y - 3, w + 6, h + 6, Wood + 9);
+        Fill(s, x - 3, y - 3, w + 3, h + 3, 4);
+        Fill(s, x, y, w, h, Wood);
+    };
+    for (int cell = 0; cell < 9; ++cell)
+        well(ProductGridLeft + ProductCellStep * (cell % 4),
+             ProductGridTop + ProductCellStep * (cell / 4), ProductPictureSize, ProductPictureSize);
+    well(160, 278, 352, 72);
+    return s;
+}
+
 SpriteSheet RepairFrameSheet() {
     SpriteSheet s(RepairWidth, RepairHeight);
     SetShadeBanks(s, SamplePalette());

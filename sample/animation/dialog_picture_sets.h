@@ -43,4 +43,15 @@ inline constexpr OfferNumber RepairOfferNumbers[2][5] = {
     {{158, 32}, {229, 32}, {158, 55}, {229, 55}, {185, 91}}};
 inline constexpr int RepairIconSize = 14;
 
+// The building dialog ("EMDP"), 528 x 436: a frame with a sunken well under each of its nine
+// cells (four a row from (64, 75), 98 pixels apart, each showing a 90 x 90 picture) and a panel
+// below them for the hovered product's name and texts (from (160, 278)).
+inline constexpr int ProductDialogWidth = 528;
+inline constexpr int ProductDialogHeight = 436;
+inline constexpr int ProductGridLeft = 64;
+inline constexpr int ProductGridTop = 75;
+inline constexpr int ProductCellStep = 98;
+inline constexpr int ProductPictureSize = 90;
+SpriteSheet ProductDialogSheet();
+
 }  // namespace sampleanim

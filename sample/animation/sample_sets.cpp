@@ -385,6 +385,14 @@ void AddOutcomeBox(SampleSets& out, const std::string& code, bool victory) {
     out.records.push_back(Record(code, r));
 }
 
+// The building dialog's frame, with a well under each cell and its texts.
+void AddProductDialog(SampleSets& out) {
+    AnimationRecord r;
+    r.actions[0] = MakeAction(ProductDialogWidth, ProductDialogHeight, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture("EMDP", 0, ProductDialogSheet(), 'L'));
+    out.records.push_back(Record("EMDP", r));
+}
+
 // The repair dialog's frame and its two offers, with the icons of what each number counts.
 void AddRepairDialog(SampleSets& out) {
     AnimationRecord frame;
@@ -777,7 +785,7 @@ SampleSets BuildSampleSets() {
     // its two offers (a row per look: can be ordered, cannot), the players' gifts and the unit
     // script list's five strips.
     // Each frame's colour starts a ramp, so that its inside is a dark shade under light texts.
-    AddDialogFrame(out, "EMDP", 528, 436, 1, 48);
+    AddProductDialog(out);
     AddDialogFrame(out, "EMDT", 98, 98, 3, 176);
     AddRepairDialog(out);
     AddGiftsDialog(out, "EMDA");

@@ -284,4 +284,22 @@ TEST(SampleRepairDialog, EveryNumberHasTheIconOfWhatItCounts) {
     EXPECT_TRUE(iconShown(frame, 306, 346)) << "time left";
 }
 
+TEST(SampleBuildingDialog, EveryCellAndTheTextsStandInAWell) {
+    // The building dialog draws its products' pictures in a grid and the hovered product's texts
+    // below it: its frame shows where each goes, not one empty panel.
+    const sampleanim::SpriteSheet s = sampleanim::ProductDialogSheet();
+    ASSERT_EQ(s.width, 528);
+    ASSERT_EQ(s.height, 436);
+    const uint8_t body = s.At(20, 200);
+    for (int cell = 0; cell < 9; ++cell) {
+        const int left = sampleanim::ProductGridLeft + sampleanim::ProductCellStep * (cell % 4);
+        const int top = sampleanim::ProductGridTop + sampleanim::ProductCellStep * (cell / 4);
+        const int middle = sampleanim::ProductPictureSize / 2;
+        EXPECT_NE(s.At(left - 2, top + middle), body) << "cell " << cell << " left edge";
+        EXPECT_NE(s.At(left + middle, top - 2), body) << "cell " << cell << " top edge";
+        EXPECT_NE(s.At(left + middle, top + middle), body) << "cell " << cell;
+    }
+    EXPECT_NE(s.At(300, 300), body) << "the texts' panel";
+}
+
 }  // namespace
