@@ -234,6 +234,23 @@ void RepairPicture(SpriteSheet& s, int x, int y, bool fast, bool grey) {
 
 }  // namespace
 
+void ResourceIcon(SpriteSheet& s, int x, int y, int resource, bool grey) {
+    switch (resource) {
+        case 0:
+            Coin(s, x, y, grey);
+            break;
+        case 1:
+            Rock(s, x, y, grey);
+            break;
+        case 2:
+            Ingot(s, x, y, grey);
+            break;
+        default:
+            Gem(s, x, y, grey);
+            break;
+    }
+}
+
 SpriteSheet ProductDialogSheet() {
     constexpr uint8_t Wood = 48;
     SpriteSheet s(ProductDialogWidth, ProductDialogHeight);

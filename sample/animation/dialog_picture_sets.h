@@ -42,6 +42,9 @@ inline constexpr OfferNumber RepairOfferNumbers[2][5] = {
     {{158, 32}, {229, 32}, {158, 57}, {229, 57}, {185, 90}},
     {{158, 32}, {229, 32}, {158, 55}, {229, 55}, {185, 91}}};
 inline constexpr int RepairIconSize = 14;
+// A resource's icon in a 14 x 14 cell at (x, y): 0 a gold coin, 1 a stone, 2 a metal ingot, 3 a
+// crystal; in greys when `grey`.
+void ResourceIcon(SpriteSheet& s, int x, int y, int resource, bool grey);
 
 // The building dialog ("EMDP"), 528 x 436: a frame with a sunken well under each of its nine
 // cells (four a row from (64, 75), 98 pixels apart, each showing a 90 x 90 picture) and a panel

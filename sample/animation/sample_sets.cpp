@@ -547,11 +547,22 @@ void AddDigits(SampleSets& out, const std::string& code, uint8_t ink) {
 // The icons and backgrounds of the on-map displays, one row per kind: 0 to 3 the resource
 // counters, 4 to 7 the cost icons, 8 the population, 9 the countdown, 10 to 15 the sides' counter
 // rows; each 60 x 20 (the cost icons 15 x 15 in it, the resource counters as wide as their 50-pixel
-// box, so that the next one's icon is not cut). A resource has one colour on its counter and on its
-// price tags: gold orange, metal green, stone blue, crystal red. The counters' grounds are dark
-// shades under the light digits; their icons stay left of the fourth digit from the right.
+// box, so that the next one's icon is not cut). A resource's counter ground is a dark shade of its
+// colour (gold orange, stone blue, metal green, crystal red) under the light digits; the counters
+// and the price tags show the resource's own icon (a coin, a stone, an ingot, a crystal), the
+// counters' left of the fourth digit from the right.
 void AddDisplayPanels(SampleSets& out, const std::string& code) {
-    constexpr int W = 60, H = 20, Rows = 16, CounterWidth = 50, IconWidth = 10;
+    constexpr int W = 60, H = 20;
+    AnimationRecord r;
+    r.actions[0] = MakeAction(W, H, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, DisplayPanelSheet(), 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+}  // namespace
+
+SpriteSheet DisplayPanelSheet() {
+    constexpr int W = 60, H = 20, Rows = 16, CounterWidth = 50;
     const uint8_t colours[Rows] = {96,  112, 128, 144, 96, 112, 128, 144,
                                    160, 64,  48,  64,  80, 96,  112, 128};
     SpriteSheet s = NewSheet(W, H * Rows);
@@ -561,12 +572,12 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
             // The cost icons stand on the product pictures of the building dialog with their
             // amounts beside them: only the framed icon is opaque, the picture shows around it.
             Rect(s, 0, H * row + 2, 15, 15, 3);
-            Rect(s, 1, H * row + 3, 13, 13, static_cast<uint8_t>(colours[row] + 12));
+            ResourceIcon(s, 0, H * row + 2, row - 4, false);
             continue;
         }
         if (row < 4) {
             Rect(s, 0, H * row, CounterWidth, H, static_cast<uint8_t>(colours[row]));
-            Rect(s, 2, H * row + 3, IconWidth, H - 6, static_cast<uint8_t>(colours[row] + 12));
+            ResourceIcon(s, -1, H * row + 3, row, false);
             continue;
         }
         Rect(s, 0, H * row, W, H, static_cast<uint8_t>(colours[row] + 2));
@@ -574,11 +585,10 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
         if (row == 8) continue;
         Rect(s, 2, H * row + 2, 16, H - 4, static_cast<uint8_t>(colours[row] + 12));
     }
-    AnimationRecord r;
-    r.actions[0] = MakeAction(W, H, 0, 0, 1, 0, 0, 100);
-    out.pictures.push_back(Picture(code, 0, s, 'L'));
-    out.records.push_back(Record(code, r));
+    return s;
 }
+
+namespace {
 
 // Marks left on the ground: footprints (a pair per facing, the ninth row hooves), two looks of
 // blood, and the building marks of fire, rubble and ice; each frame is a variant.

@@ -302,4 +302,16 @@ TEST(SampleBuildingDialog, EveryCellAndTheTextsStandInAWell) {
     EXPECT_NE(s.At(300, 300), body) << "the texts' panel";
 }
 
+TEST(SampleDisplayPanels, ResourceCountersAndPriceTagsShowTheResourcesIcons) {
+    // The counters over the battle view (rows 0 to 3: gold, stone, metal, crystal) and the price
+    // tags of the building dialog (rows 4 to 7) show what they count, not a flat square.
+    const sampleanim::SpriteSheet s = sampleanim::DisplayPanelSheet();
+    for (int row = 0; row < 8; ++row) {
+        std::set<uint8_t> inks;
+        for (int y = 20 * row + 3; y < 20 * row + 16; ++y)
+            for (int x = 0; x < 13; ++x) inks.insert(s.At(x, y));
+        EXPECT_GE(inks.size(), 3u) << "row " << row;
+    }
+}
+
 }  // namespace
