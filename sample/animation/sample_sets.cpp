@@ -10,6 +10,7 @@
 
 #include "platform/bytes/bytes.h"
 #include "sample/animation/animation_writer.h"
+#include "sample/animation/dialog_picture_sets.h"
 #include "sample/animation/item_dialog_sets.h"
 #include "sample/gamedata/sample_races.h"
 
@@ -128,10 +129,22 @@ void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int faci
 SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     SpriteSheet s = NewSheet(140, frameHeight + 230);
     DrawFigure(s, 0, frameHeight - 48, look, 4, 0, 0, false);
-    Rect(s, 0, frameHeight, 32, 50, 64 + 4);  // column 1
-    Ellipse(s, 0, frameHeight, 16, 20, 9, 12, TeamFirst + 5, 8);
-    Rect(s, 33, frameHeight, 32, 50, 64 + 8);  // column 2
-    Ellipse(s, 33, frameHeight, 16, 20, 9, 12, look.skin + 6, 8);
+    // Columns 1 and 2: the figure itself on a 32 x 50 tile (the production queue's picture of
+    // the unit), over a band in the side's colours; column 2 on a lighter ground.
+    SpriteSheet figure = NewSheet(48, 48);
+    DrawFigure(figure, 0, 0, look, 4, 0, 0, false);
+    for (int column = 0; column < 2; ++column) {
+        const int x0 = 33 * column;
+        Rect(s, x0, frameHeight, 32, 50, static_cast<uint8_t>(column == 0 ? 64 + 2 : 64 + 6));
+        Rect(s, x0, frameHeight + 42, 32, 8, TeamFirst + 6);
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 8; x < 40; ++x) {
+                const uint8_t index = figure.At(x, y);
+                if (index == Transparent || index >= ShadowFirst) continue;
+                s.Put(x0 + x - 8, frameHeight + 1 + y, index);
+            }
+        }
+    }
     Rect(s, 0, frameHeight + 50, 90, 90, 16);  // column 3: a large portrait
     DrawFigure(s, 21, frameHeight + 70, look, 4, 0, 0, false);
     Rect(s, 0, frameHeight + 140, 90, 90, 20);  // column 4
@@ -365,6 +378,33 @@ void AddDialogFrame(SampleSets& out, const std::string& code, int w, int h, int 
     out.records.push_back(Record(code, r));
 }
 
+void AddOutcomeBox(SampleSets& out, const std::string& code, bool victory) {
+    AnimationRecord r;
+    r.actions[0] = MakeAction(OutcomeBoxWidth, OutcomeBoxHeight, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, OutcomeBoxSheet(victory), 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+// The building dialog's frame, with a well under each cell and its texts.
+void AddProductDialog(SampleSets& out) {
+    AnimationRecord r;
+    r.actions[0] = MakeAction(ProductDialogWidth, ProductDialogHeight, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture("EMDP", 0, ProductDialogSheet(), 'L'));
+    out.records.push_back(Record("EMDP", r));
+}
+
+// The repair dialog's frame and its two offers, with the icons of what each number counts.
+void AddRepairDialog(SampleSets& out) {
+    AnimationRecord frame;
+    frame.actions[0] = MakeAction(RepairWidth, RepairHeight, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture("EMDR", 0, RepairFrameSheet(), 'L'));
+    out.records.push_back(Record("EMDR", frame));
+    AnimationRecord offers;
+    offers.actions[0] = MakeAction(RepairOfferWidth, RepairOfferHeight, 0, 0, 2, 0, 0, 100);
+    out.pictures.push_back(Picture("EMDF", 0, RepairOfferSheet(), 'L'));
+    out.records.push_back(Record("EMDF", offers));
+}
+
 // A digit of seven segments in a 7 x 11 cell whose top-left corner is (x, y).
 void SegmentDigit(SpriteSheet& s, int x, int y, int digit, uint8_t ink) {
     // Segments a (top), b, c (right), d (bottom), e, f (left), g (middle) of each digit.
@@ -507,11 +547,22 @@ void AddDigits(SampleSets& out, const std::string& code, uint8_t ink) {
 // The icons and backgrounds of the on-map displays, one row per kind: 0 to 3 the resource
 // counters, 4 to 7 the cost icons, 8 the population, 9 the countdown, 10 to 15 the sides' counter
 // rows; each 60 x 20 (the cost icons 15 x 15 in it, the resource counters as wide as their 50-pixel
-// box, so that the next one's icon is not cut). A resource has one colour on its counter and on its
-// price tags: gold orange, metal green, stone blue, crystal red. The counters' grounds are dark
-// shades under the light digits; their icons stay left of the fourth digit from the right.
+// box, so that the next one's icon is not cut). A resource's counter ground is a dark shade of its
+// colour (gold orange, stone blue, metal green, crystal red) under the light digits; the counters
+// and the price tags show the resource's own icon (a coin, a stone, an ingot, a crystal), the
+// counters' left of the fourth digit from the right.
 void AddDisplayPanels(SampleSets& out, const std::string& code) {
-    constexpr int W = 60, H = 20, Rows = 16, CounterWidth = 50, IconWidth = 10;
+    constexpr int W = 60, H = 20;
+    AnimationRecord r;
+    r.actions[0] = MakeAction(W, H, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, DisplayPanelSheet(), 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+}  // namespace
+
+SpriteSheet DisplayPanelSheet() {
+    constexpr int W = 60, H = 20, Rows = 16, CounterWidth = 50;
     const uint8_t colours[Rows] = {96,  112, 128, 144, 96, 112, 128, 144,
                                    160, 64,  48,  64,  80, 96,  112, 128};
     SpriteSheet s = NewSheet(W, H * Rows);
@@ -521,12 +572,12 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
             // The cost icons stand on the product pictures of the building dialog with their
             // amounts beside them: only the framed icon is opaque, the picture shows around it.
             Rect(s, 0, H * row + 2, 15, 15, 3);
-            Rect(s, 1, H * row + 3, 13, 13, static_cast<uint8_t>(colours[row] + 12));
+            ResourceIcon(s, 0, H * row + 2, row - 4, false);
             continue;
         }
         if (row < 4) {
             Rect(s, 0, H * row, CounterWidth, H, static_cast<uint8_t>(colours[row]));
-            Rect(s, 2, H * row + 3, IconWidth, H - 6, static_cast<uint8_t>(colours[row] + 12));
+            ResourceIcon(s, -1, H * row + 3, row, false);
             continue;
         }
         Rect(s, 0, H * row, W, H, static_cast<uint8_t>(colours[row] + 2));
@@ -534,11 +585,10 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
         if (row == 8) continue;
         Rect(s, 2, H * row + 2, 16, H - 4, static_cast<uint8_t>(colours[row] + 12));
     }
-    AnimationRecord r;
-    r.actions[0] = MakeAction(W, H, 0, 0, 1, 0, 0, 100);
-    out.pictures.push_back(Picture(code, 0, s, 'L'));
-    out.records.push_back(Record(code, r));
+    return s;
 }
+
+namespace {
 
 // Marks left on the ground: footprints (a pair per facing, the ninth row hooves), two looks of
 // blood, and the building marks of fire, rubble and ice; each frame is a variant.
@@ -726,8 +776,8 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EMDV", 600, 348, 1, 48);   // the battle's objectives
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
-    AddDialogFrame(out, "EZDV", 368, 410, 1, 112);  // blue under the golden title
-    AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
+    AddOutcomeBox(out, "EZDV", true);  // blue under the golden title
+    AddOutcomeBox(out, "EZDD", false);
     AddSideShields(out, "ESHD");
     // The on-map displays: digits, icons and the info box's background.
     // Near-white digits: every display they stand on is dark.
@@ -748,10 +798,9 @@ SampleSets BuildSampleSets() {
     // its two offers (a row per look: can be ordered, cannot), the players' gifts and the unit
     // script list's five strips.
     // Each frame's colour starts a ramp, so that its inside is a dark shade under light texts.
-    AddDialogFrame(out, "EMDP", 528, 436, 1, 48);
+    AddProductDialog(out);
     AddDialogFrame(out, "EMDT", 98, 98, 3, 176);
-    AddDialogFrame(out, "EMDR", 400, 431, 1, 144);
-    AddSheetGrid(out, "EMDF", 275, 121, 2, 2, 128);
+    AddRepairDialog(out);
     AddGiftsDialog(out, "EMDA");
     AddDialogFrame(out, "EMDB", 200, 16, 5, 144);
     AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);

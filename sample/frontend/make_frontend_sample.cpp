@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "Music");
     bool ok = Write(root / "English" / "Credits.txt", CreditsText);
     ok = Write(root / "English" / "Quotes.txt", QuotesText) && ok;
-    ok = Write(root / "English" / "Help.cfg", HelpText + samplegamedata::RaceHelpText()) && ok;
+    const std::string help = HelpText + samplegamedata::RaceHelpText();
+    ok = Write(root / "English" / "Help.cfg", help + samplegamedata::ObjectHelpLines(help)) && ok;
     ok = Write(root / "Music" / "Quiet.ini", SecondSoundtrack) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_frontend_sample: cannot write into %s\n", argv[1]);

@@ -176,6 +176,9 @@ std::string StringTable() {
         {659, "No special conditions"},
         // The word before a troop's army value in its help title ("Archer  Value 3").
         {825, "Value "},
+        // The battle's info box: the caption of the attack's icon, and a hero's third line.
+        {823, "Attack:"},
+        {824, "Leads the army"},
         {828, "Victory!"},
         {829, "Defeat"},
         {830, "Click to continue"},
@@ -457,12 +460,12 @@ std::vector<std::pair<std::string, std::string>> NamingSets() {
          "[RULES]\n100 [FIRST] [OF] [PLACE]\n"
          "[FIRST]\nSir Aldric\nSir Bevan\nSir Colm\nSir Edris\n"
          "[OF]\n of \n"
-         "[PLACE]\nHollowmere\nStonebridge\nAshford\nWestmarch\n"},
+         "[PLACE]\nHolmby\nStonby\nAshford\nWestmar\n"},
         {"KnightlyFemale.nam",
          "[RULES]\n100 [FIRST] [OF] [PLACE]\n"
          "[FIRST]\nDame Aveline\nDame Brisa\nDame Corra\n"
          "[OF]\n of \n"
-         "[PLACE]\nHollowmere\nStonebridge\nAshford\n"},
+         "[PLACE]\nHolmby\nStonby\nAshford\n"},
         {"ElvenFemale.nam",
          "[RULES]\n100 [START] [END]\n"
          "[START]\nAe\nLi\nNi\nSae\n"

@@ -807,6 +807,8 @@ std::string TerrainCfgText() {
            "4 Rock01 SharedPalette1\n"
            "5 Overlay01 OwnPalette\n"
            "6 Water02 SharedPalette2\n"
+           "7 Snow01 OwnPalette\n"
+           "8 Ice01 OwnPalette\n"
            "\n[LIST]\n"
            "Grassland\n"
            " Meadows\n"
@@ -825,6 +827,10 @@ std::string TerrainCfgText() {
            "Overlays\n"
            " Scrubland\n"
            "  Overlay01 : 5\n"
+           "Arctic\n"
+           " Snowfields\n"
+           "  Snow01 : 7\n"
+           "  Ice01 : 8\n"
            "\n[END]\n";
 }
 
@@ -846,7 +852,11 @@ std::string TileNamesCfgText() {
            "[Earth] Bare earth\n"
            "[Lakes] Lakes\n"
            "[Stones] Stones\n"
-           "[Scrubland] Scrubland\n";
+           "[Scrubland] Scrubland\n"
+           "[Arctic] Arctic\n"
+           "[Snowfields] Snowfields\n"
+           "[Snow01] Snow\n"
+           "[Ice01] Ice\n";
 }
 
 std::string NamesCfgText() {

@@ -1,5 +1,7 @@
 #include "sample/gamedata/sample_races.h"
 
+#include <map>
+
 #include "sample/gamedata/sample_gamedata.h"
 
 namespace samplegamedata {
@@ -212,6 +214,30 @@ std::string RaceHelpText() {
         put(k.worker, k.workerName, "Gathers gold and puts up buildings");
         put(k.melee, k.meleeName, "Fights up close");
         put(k.ranged, k.rangedName, "Shoots at enemies in range");
+    }
+    return t;
+}
+
+std::string ObjectHelpLines(const std::string& helpText) {
+    // Each line "[CODE_Key] text"; the race-specific keys ("[CODE_Name_D]") are left out.
+    std::map<std::string, std::map<std::string, std::string>> keys;
+    size_t at = 0;
+    while (at < helpText.size()) {
+        size_t end = helpText.find('\n', at);
+        if (end == std::string::npos) end = helpText.size();
+        const std::string line = helpText.substr(at, end - at);
+        at = end + 1;
+        if (line.size() < 12 || line[0] != '[' || line[5] != '_') continue;
+        const size_t close = line.find(']');
+        if (close == std::string::npos || close + 2 > line.size()) continue;
+        keys[line.substr(1, 4)][line.substr(6, close - 6)] = line.substr(close + 2);
+    }
+    std::string t;
+    for (const auto& [code, entries] : keys) {
+        const auto name = entries.find("Name"), desc = entries.find("Desc");
+        if (entries.count("Lin1") != 0 || name == entries.end()) continue;
+        t += "[" + code + "_Lin1] " + name->second + "\n";
+        if (desc != entries.end()) t += "[" + code + "_Lin2] " + desc->second + "\n";
     }
     return t;
 }

@@ -53,5 +53,9 @@ std::string RaceConstructionText();
 std::string RaceDependencyText();
 // The races' help records: the names and descriptions the building dialog shows.
 std::string RaceHelpText();
+// The info box's lines of every object that `helpText` names ("[code_Lin1]" its name and
+// "[code_Lin2]" its description, from the general "[code_Name]" and "[code_Desc]" keys), for
+// the codes that have no line 1 of their own yet.
+std::string ObjectHelpLines(const std::string& helpText);
 
 }  // namespace samplegamedata

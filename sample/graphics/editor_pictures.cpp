@@ -14,8 +14,9 @@ struct TileIcon {
     Rgb24 colour;
 };
 constexpr TileIcon TileIcons[] = {
-    {"TGR1", 0x4A8034}, {"TGR2", 0x568A3A}, {"TDI1", 0x805C3A}, {"TWA1", 0x2C5CA4},
-    {"TRK1", 0x7C7A76}, {"TOV1", 0x68705C}, {"TWA2", 0x28569E},
+    {"TGR1", 0x4A8034}, {"TGR2", 0x568A3A}, {"TDI1", 0x805C3A},
+    {"TWA1", 0x2C5CA4}, {"TRK1", 0x7C7A76}, {"TOV1", 0x68705C},
+    {"TWA2", 0x28569E}, {"TIX1", 0xE0E6EE}, {"TIF1", 0x9EC4E0},
 };
 
 RgbImage TileIconImage(Rgb24 colour) {

@@ -1,6 +1,9 @@
 #include "sample/graphics/panel_pictures.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,102 @@ void PaintDigit(RgbImage& image, int32_t x, int32_t y, int d, int32_t scale, Rgb
     }
 }
 
+// A diagonal stroke from (x0, y0) to (x1, y1), one pixel wide.
+void Diagonal(RgbImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rgb24 colour) {
+    const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int32_t i = 0; i <= steps; ++i)
+        image.At(x0 + (x1 - x0) * i / std::max(steps, 1), y0 + (y1 - y0) * i / std::max(steps, 1)) =
+            colour;
+}
+
+// The info box's icon of an attack's damage type in its 17 x 14 cell at (x, y): a sword (0), an
+// arrow (1), a hammer (2), a flame (3) and a magic star (4) on a dark tile.
+void AttackIcon(RgbImage& image, int32_t x, int32_t y, int kind) {
+    image.Fill(x, y, 17, 14, 0x1C1814);
+    image.Frame(x, y, 17, 14, 0x6A5A40);
+    switch (kind) {
+        case 0:  // a sword, point up to the right
+            Diagonal(image, x + 5, y + 9, x + 13, y + 2, 0xE0E8F0);
+            Diagonal(image, x + 6, y + 9, x + 14, y + 2, 0x98A0B0);
+            Diagonal(image, x + 3, y + 7, x + 7, y + 11, 0xE0B040);
+            Diagonal(image, x + 3, y + 11, x + 5, y + 9, 0x906030);
+            break;
+        case 1:  // an arrow: shaft, head and feathers
+            Diagonal(image, x + 3, y + 11, x + 12, y + 2, 0xB08050);
+            image.Fill(x + 11, y + 2, 3, 2, 0xD0D8E0);
+            image.Fill(x + 12, y + 2, 2, 3, 0xD0D8E0);
+            Diagonal(image, x + 2, y + 10, x + 4, y + 12, 0xE04040);
+            Diagonal(image, x + 3, y + 9, x + 5, y + 11, 0xE04040);
+            break;
+        case 2:  // a war hammer: handle and head
+            Diagonal(image, x + 4, y + 11, x + 10, y + 5, 0xA07040);
+            image.Fill(x + 8, y + 2, 6, 5, 0xA0A0A8);
+            image.Fill(x + 8, y + 2, 6, 1, 0xE0E0E8);
+            break;
+        case 3:  // a flame: wide at the foot, yellow at its heart
+            for (int32_t row = 0; row < 10; ++row) {
+                const int32_t half = row < 3 ? row : 4 - (row - 3) / 3;
+                image.Fill(x + 8 - half, y + 2 + row, 2 * half + 1, 1, 0xF06018);
+            }
+            image.Fill(x + 7, y + 7, 3, 4, 0xFFD040);
+            break;
+        default:  // a four-pointed star of magic
+            image.Fill(x + 8, y + 2, 1, 10, 0x80C0FF);
+            image.Fill(x + 4, y + 7, 9, 1, 0x80C0FF);
+            image.Fill(x + 7, y + 5, 3, 5, 0x4080FF);
+            image.Fill(x + 6, y + 6, 5, 3, 0x4080FF);
+            image.At(x + 8, y + 7) = 0xFFFFFF;
+            break;
+    }
+}
+
+// The players button's picture in its 37 x 37 cell: two people, one behind the other.
+void PlayersPictogram(RgbImage& image, int32_t x, int32_t y, Rgb24 ink) {
+    for (const auto& [cx, cy, r] : {std::array<int32_t, 3>{23, 11, 5}, {14, 14, 6}}) {
+        image.Disc(x + cx, y + cy, r, ink);
+        for (int32_t row = 0; row < 12; ++row) {
+            const int32_t half = std::min(r + 1 + row / 2, r + 5);
+            image.Fill(x + cx - half, y + cy + r + 2 + row, 2 * half + 1, 1, ink);
+        }
+    }
+}
+
+// The save button's picture: a disk with its label and shutter.
+void SavePictogram(RgbImage& image, int32_t x, int32_t y, Rgb24 ink, Rgb24 paper) {
+    image.Fill(x + 8, y + 7, 22, 24, ink);
+    image.Fill(x + 12, y + 7, 13, 8, paper);
+    image.Fill(x + 20, y + 9, 3, 4, ink);
+    image.Fill(x + 11, y + 19, 16, 10, 0xE8E0D0);
+    image.Fill(x + 13, y + 22, 12, 1, ink);
+    image.Fill(x + 13, y + 25, 9, 1, ink);
+}
+
+// Picture 190: the production queue's strip behind the waiting products (the panel draws the
+// products 7 + 41 k pixels in and 21 down, 32 x 50 each), six slots in a row, the first one, in
+// production, rimmed in gold.
+RgbImage QueueStrip() {
+    RgbImage image(302, 78, Magenta);
+    for (int32_t k = 0; k < 6; ++k) {
+        const int32_t x = 7 + 41 * k;
+        image.Fill(x - 2, 19, 36, 54, k == 0 ? 0xC09040 : 0x5A4C38);
+        image.Fill(x - 1, 20, 34, 52, 0x141210);
+        if (k > 0) {
+            // A small arrow from each slot to the one before it: the queue moves forward.
+            for (int32_t d = 0; d < 3; ++d) image.Fill(x - 6 + d, 44 - d, 1, 2 * d + 1, 0x8A7A60);
+        }
+    }
+    return image;
+}
+
+// Picture 191: the production progress box, 36 x 36: a rim and, inside, the fill that the panel
+// shows from the bottom up as the product nears its end.
+RgbImage ProgressBox() {
+    RgbImage image(36, 36, 0x6A5A40);
+    image.Frame(0, 0, 36, 36, 0xC09040);
+    image.Gradient(2, 2, 32, 32, 0xF0D060, 0x70A030);
+    return image;
+}
+
 // Picture 321: the small pieces read by position (digits, gauges, icons, bars, badges, stars).
 RgbImage SmallPieces() {
     RgbImage image(400, 180, Magenta);
@@ -257,7 +356,7 @@ RgbImage SmallPieces() {
     }
     image.Gradient(306, 74, 17, 20, 0x4080FF, 0x1030A0);  // mana gauge
     image.Fill(306, 96, 12, 12, 0xFFD040);                // level star
-    for (int k = 0; k < 8; ++k) image.Fill(45 + 17 * (k < 5 ? k : 3), 128, 17, 14, Hue(k, 80));
+    for (int kind = 0; kind < 5; ++kind) AttackIcon(image, 45 + 17 * kind, 128, kind);
     image.Disc(178, 133, 7, 0x4080FF);  // mana icon
     image.Fill(186, 125, 16, 16, 0x90A040);
     image.Fill(202, 125, 16, 16, 0x808080);  // garrison icon
@@ -362,13 +461,16 @@ void AddPanelPictures(CatalogueWriter& writer) {
         for (int32_t row = 0; row < 2; ++row) {
             buttons.Fill(41 * look + 2, 41 * row + 2, 37, 37, shade);
             buttons.Frame(41 * look + 2, 41 * row + 2, 37, 37, 0x101010);
-            if (words.Ok()) {
-                words.Centred(buttons, 41 * look + 2, 41 * row + 2, 37, 37, row == 0 ? "P" : "S",
-                              0x101010);
-            }
+            const Rgb24 ink = look == 3 ? 0x707070 : 0x201810;
+            if (row == 0)
+                PlayersPictogram(buttons, 41 * look + 2, 41 * row + 2, ink);
+            else
+                SavePictogram(buttons, 41 * look + 2, 41 * row + 2, ink, shade);
         }
     }
     AddFile(writer, 461, "Buttons_Players.bmp", buttons, 1);
+    AddFile(writer, 190, "Queue_ControlPanel.bmp", QueueStrip(), 1);
+    AddFile(writer, 191, "Progress_ControlPanel.bmp", ProgressBox(), 0);
 
     // The alert inset: sixteen frames of a widening ring, then the empty frame.
     RgbImage inset(64 * 18, 64, Magenta);

@@ -177,12 +177,9 @@ void AddResultPictures(CatalogueWriter& writer) {
             "Headings" + std::to_string(page) + ".bmp", headings);
     }
 
-    // Bars by colour number: 0 583, 1 580, 2 581, 3 582, 4 579 (grey), 5 584.
-    Bar(writer, 583, 0x2060E0);
-    Bar(writer, 580, 0xE02020);
-    Bar(writer, 581, 0x20C040);
-    Bar(writer, 582, 0xE0E020);
-    Bar(writer, 579, 0xA0A0A0);
-    Bar(writer, 584, 0xC040C0);
+    // Bars by colour number, each in its side's colour as the figures wear it: 0 583,
+    // 1 580, 2 581, 3 582, 4 579, 5 584.
+    for (int32_t colour = 0; colour < StatisticsBarColours; ++colour)
+        Bar(writer, StatisticsBarPicture(colour), StatisticsBarColour(colour));
     Bar(writer, EmptyBarPicture, 0x282828);
 }

@@ -20,6 +20,9 @@ constexpr int32_t ScreenCount = 7;  // 0 front end, 1 battle, 6 editor
 // Fonts of the display's font table.
 constexpr int32_t BodyFont = 1;
 constexpr int32_t SmallFont = 2;
+// The statistics' name column: the room left of the first gauge (x 160), in a 12-point face.
+constexpr int32_t NameColumnWidth = 158;
+constexpr int32_t NameColumnFont = 23;
 
 // Text groups: 0 common words, 1 the test page, 2 tooltips; from 171 on the front end's captions.
 std::vector<std::vector<std::string>> Texts() {
@@ -427,8 +430,10 @@ void AddSheetWindows(rsf::File& f) {
         const int32_t y = 250 - 75 * tier;
         book.push_back({21456 + j, j, x, y, 1});
         book.push_back({343 + j, j, x, y, 3});
-        book.push_back({12063, 2 * j, x, y + 4, 2});
-        book.push_back({12063, 2 * j + 1, x, y + 24, 2});
+        // The names are centred on the spell's node, as wide as the statistics' name column.
+        const int32_t labelX = x + 60 - NameColumnWidth / 2;
+        book.push_back({12063, 2 * j, labelX, y + 4, 2});
+        book.push_back({12063, 2 * j + 1, labelX, y + 24, 2});
     }
     f.windows[333].moveEvents = f.windows[333].timerEvents = 1;
     // 302 the spell's popup.
@@ -474,7 +479,9 @@ rsf::File SampleInterface() {
         rsf::Button(327, 5, 132, 40),
         rsf::Label(12062, 120, 20, -1, 0, SmallFont),
         rsf::Label(12035, 300, 20, -1, 0, SmallFont),
-        rsf::Label(12063, 120, 20, -1, 0, SmallFont),
+        // The statistics' row names (heroes' names run long: the column is as wide as the room
+        // left of the gauges, in a smaller face) and the spell tree's names.
+        rsf::Label(12063, NameColumnWidth, 20, -1, 0, NameColumnFont),
         rsf::Label(12064, 120, 20, -1, 0, SmallFont),
         rsf::Picture(21424, 22, 132, 40, 641),
         rsf::Picture(21425, 22, 132, 40, 642),

@@ -66,9 +66,12 @@ void AddTexts(rsf::File& f) {
     FillGroup(f, 180, {"Small map", "Medium map", "Large map", "Huge map"});
     FillGroup(f, 182, {"Corners", "Edges", "Centre", "Scattered", "Paired"});
     FillGroup(f, 183, {"Scarce resources", "Normal resources", "Plenty of resources"});
+    // The random map's grounds, by the piece set each lays: woods, grass, highland grass and
+    // earth, sand, waste, dirt, ice, snow and water.
     FillGroup(f, 216,
-              {"Temperate", "Arctic", "Desert", "Prairie", "Marsh", "Highland", "Coast", "Forest"});
-    FillGroup(f, 250, {"Volcanic", "Wasteland"});
+              {"Forest", "Grassland", "Highland meadows", "Highland", "Desert", "Wasteland",
+               "Steppe", "Glacier"});
+    FillGroup(f, 250, {"Arctic", "Coast"});
     FillGroup(f, 237,
               {"More options of the game", "Rules of the game", "No structures", "structure",
                "structures"});

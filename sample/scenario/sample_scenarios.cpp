@@ -439,8 +439,8 @@ std::vector<PieceFile> RandomDataPieces() {
     };
     static const OtherSet Others[] = {
         {"Woods", "TGR2", "TGR1"}, {"HGrass", "TGR1", "TRK1"}, {"HDirt", "TDI1", "TRK1"},
-        {"Sand", "TDI1", "TGR1"},  {"Waste", "TRK1", "TDI1"},  {"Ice", "TRK1", "TWA1"},
-        {"Snow", "TRK1", "TGR2"},  {"Water", "TGR1", "TWA1"},
+        {"Sand", "TDI1", "TGR1"},  {"Waste", "TRK1", "TDI1"},  {"Ice", "TIF1", "TIX1"},
+        {"Snow", "TIX1", "TIF1"},  {"Water", "TGR1", "TWA1"},
     };
     for (size_t set = 0; set < std::size(Others); ++set) {
         for (int n = 1; n <= OtherSetPieces; ++n) {

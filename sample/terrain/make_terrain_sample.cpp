@@ -1,6 +1,6 @@
 // Writes the sample terrain tiles and their bitmaps and adds them to "Terrain.rsq" of the install
 // folder: a passable ground tile, an animated grass tile, a two-by-two dirt tile, water, a
-// blocking rock tile, an overlay whose cells are mostly see-through and rippling water.
+// blocking rock tile, an overlay whose cells are mostly see-through, rippling water, snow and ice.
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +47,10 @@ const TileRecipe Tiles[] = {
     {"Overlay01", "TOV1", 5, 0, 3, 0, 0, true, {104, 112, 92}, Surface::Rock},
     // Water that follows the common animation cycle (frame count 9: four frames are drawn).
     {"Water02", "TWA2", 3, 1, 0, 0, 9, false, {40, 86, 158}, Surface::Water},
+    // The arctic grounds: drifted snow and a sheet of pale ice (the second letter of their codes
+    // names the climate).
+    {"Snow01", "TIX1", 0, 1, 1, 0, 0, false, {224, 230, 238}, Surface::Ground},
+    {"Ice01", "TIF1", 1, 1, 1, 0, 0, false, {158, 196, 224}, Surface::Rock},
 };
 
 // Deterministic noise in 0..255 for a lattice point (or a pixel), from an integer hash.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "graphics/text/outline_font.h"
 #include "interface/file/interface_file.h"
 #include "interface/interface_system.h"
+#include "sample/animation/dialog_picture_sets.h"
 #include "sample/animation/sample_sets.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
@@ -168,6 +170,28 @@ TEST_F(SampleLayout, StartPositionsLabelShowsItsTextsWhole) {
     }
 }
 
+TEST_F(SampleLayout, StatisticsRowsShowTheHeroesNamesWhole) {
+    // A row of the battle statistics is named after its side's hero: the computer's heroes take
+    // names of the sample's naming sets, whose longest the name column shows whole beside the
+    // first column of gauges (x 160).
+    constexpr int32_t Statistics = 324, RowName = 12063, FirstGauge = 160;
+    ASSERT_TRUE(ui.OpenWindow(Statistics, 0, 0, 100, nullptr));
+    const char* names[] = {"Vexthrax the Cruel",
+                           "Skarthrax Bonegrinder",
+                           "Dame Aveline of Ashford",
+                           "Sir Aldric of Westmar",
+                           "Player 1",
+                           "Malthrax the Black",
+                           "Dame Brisa of Stonby"};
+    for (int32_t row = 0; row < 7; ++row) {
+        const ControlInstance* label = ui.FindControl(Statistics, RowName, row);
+        ASSERT_NE(label, nullptr) << row;
+        EXPECT_LE(label->x + label->def->width, FirstGauge) << row;
+        ASSERT_TRUE(ui.SetControlText(Statistics, RowName, row, names[row])) << row;
+    }
+    EXPECT_EQ(Faults(Statistics), "");
+}
+
 // The sample's animation sets as the game loads them.
 class SampleSetsLayout : public ::testing::Test {
 protected:
@@ -228,6 +252,105 @@ TEST_F(SampleSetsLayout, SelectionFrameSurroundsEveryFigure) {
                       code, {-px, -py, RingWidths[ringClass], RingHeights[ringClass]},
                       {body.left, body.top, body.right - body.left, body.bottom - body.top})),
                   "");
+    }
+}
+
+TEST(SampleOutcomeBoxes, ShowTheirEmblemOverTheWordsAndLeaveTheSidesClear) {
+    // The victory and defeat boxes write only their words at the foot (title, then two hint
+    // lines): the picture above them is the box's whole look, never an empty panel.
+    for (const bool victory : {true, false}) {
+        SCOPED_TRACE(victory ? "victory" : "defeat");
+        const sampleanim::SpriteSheet s = sampleanim::OutcomeBoxSheet(victory);
+        ASSERT_EQ(s.width, 368);
+        ASSERT_EQ(s.height, 410);
+        const int column = victory ? sampleanim::VictoryColumn : sampleanim::DefeatColumn;
+        std::set<uint8_t> emblem;
+        for (int y = 40; y < 290; ++y)
+            for (int x = column - 120; x < column + 120; ++x) emblem.insert(s.At(x, y));
+        EXPECT_GE(emblem.size(), 12u) << "the area above the words is a flat panel";
+        // The words stand on the banner: the title's rows and the two hint lines to the foot,
+        // which the box may lift to a few pixels above its edge; no rule crosses their rows.
+        std::set<uint8_t> underWords;
+        for (int y = 322; y < 406; ++y) {
+            for (int x = column - 110; x < column + 110; ++x) {
+                ASSERT_NE(s.At(x, y), sampleanim::Transparent) << x << "," << y;
+                if (y >= 372) underWords.insert(s.At(x, y));
+            }
+        }
+        EXPECT_EQ(underWords.size(), 1u) << "a line crosses the hint lines";
+        // Beside the banner the map (and a message line on it) shows through.
+        for (int y = 0; y < 410; ++y)
+            for (int x = 0; x < column - sampleanim::BannerHalfWidth; ++x)
+                ASSERT_EQ(s.At(x, y), sampleanim::Transparent) << x << "," << y;
+    }
+    // The game's sets carry these very pictures.
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    for (const bool victory : {true, false}) {
+        const std::string name = std::string(victory ? "EZDV" : "EZDD") + ActionRleSuffix[0];
+        const auto it = std::find_if(sets.pictures.begin(), sets.pictures.end(),
+                                     [&](const sampleanim::Member& m) { return m.name == name; });
+        ASSERT_NE(it, sets.pictures.end()) << name;
+        EXPECT_EQ(it->bytes,
+                  sampleanim::EncodeRunLength(sampleanim::OutcomeBoxSheet(victory), false))
+            << name;
+    }
+}
+
+TEST(SampleRepairDialog, EveryNumberHasTheIconOfWhatItCounts) {
+    // The dialog writes bare numbers (gold, stone, metal, crystal, time of each offer; hit points
+    // and time left at the foot): the pictures under them say what each one is.
+    const auto iconShown = [](const sampleanim::SpriteSheet& s, int x, int y) {
+        std::set<uint8_t> inks;
+        for (int j = 0; j < sampleanim::RepairIconSize; ++j)
+            for (int i = 0; i < sampleanim::RepairIconSize; ++i)
+                inks.insert(s.At(x - sampleanim::RepairIconSize - 3 + i, y + j));
+        return inks.size() >= 3;
+    };
+    const sampleanim::SpriteSheet offers = sampleanim::RepairOfferSheet();
+    ASSERT_EQ(offers.width, 2 * sampleanim::RepairOfferWidth);
+    ASSERT_EQ(offers.height, 2 * sampleanim::RepairOfferHeight);
+    for (int row = 0; row < 2; ++row)
+        for (int frame = 0; frame < 2; ++frame)
+            for (const sampleanim::OfferNumber& n : sampleanim::RepairOfferNumbers[frame])
+                EXPECT_TRUE(iconShown(offers, sampleanim::RepairOfferWidth * frame + n.x,
+                                      sampleanim::RepairOfferHeight * row + n.y))
+                    << "offer " << frame << " look " << row << " number at " << n.x << "," << n.y;
+    // The dialog's own positions: the offers at (46, 72) and (46, 207).
+    EXPECT_EQ(sampleanim::RepairOfferNumbers[0][0].x + 46, 204);
+    EXPECT_EQ(sampleanim::RepairOfferNumbers[0][4].y + 72, 162);
+    EXPECT_EQ(sampleanim::RepairOfferNumbers[1][4].y + 207, 298);
+    const sampleanim::SpriteSheet frame = sampleanim::RepairFrameSheet();
+    EXPECT_TRUE(iconShown(frame, 192, 346)) << "hit points";
+    EXPECT_TRUE(iconShown(frame, 306, 346)) << "time left";
+}
+
+TEST(SampleBuildingDialog, EveryCellAndTheTextsStandInAWell) {
+    // The building dialog draws its products' pictures in a grid and the hovered product's texts
+    // below it: its frame shows where each goes, not one empty panel.
+    const sampleanim::SpriteSheet s = sampleanim::ProductDialogSheet();
+    ASSERT_EQ(s.width, 528);
+    ASSERT_EQ(s.height, 436);
+    const uint8_t body = s.At(20, 200);
+    for (int cell = 0; cell < 9; ++cell) {
+        const int left = sampleanim::ProductGridLeft + sampleanim::ProductCellStep * (cell % 4);
+        const int top = sampleanim::ProductGridTop + sampleanim::ProductCellStep * (cell / 4);
+        const int middle = sampleanim::ProductPictureSize / 2;
+        EXPECT_NE(s.At(left - 2, top + middle), body) << "cell " << cell << " left edge";
+        EXPECT_NE(s.At(left + middle, top - 2), body) << "cell " << cell << " top edge";
+        EXPECT_NE(s.At(left + middle, top + middle), body) << "cell " << cell;
+    }
+    EXPECT_NE(s.At(300, 300), body) << "the texts' panel";
+}
+
+TEST(SampleDisplayPanels, ResourceCountersAndPriceTagsShowTheResourcesIcons) {
+    // The counters over the battle view (rows 0 to 3: gold, stone, metal, crystal) and the price
+    // tags of the building dialog (rows 4 to 7) show what they count, not a flat square.
+    const sampleanim::SpriteSheet s = sampleanim::DisplayPanelSheet();
+    for (int row = 0; row < 8; ++row) {
+        std::set<uint8_t> inks;
+        for (int y = 20 * row + 3; y < 20 * row + 16; ++y)
+            for (int x = 0; x < 13; ++x) inks.insert(s.At(x, y));
+        EXPECT_GE(inks.size(), 3u) << "row " << row;
     }
 }
 

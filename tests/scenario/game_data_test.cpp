@@ -322,7 +322,8 @@ protected:
         }
         EXPECT_EQ(GetTreasureCount(), 6);
         EXPECT_STREQ(GetItemSetName(1), "Ember ring");
-        EXPECT_EQ(LoadTerrainCfg(nullptr), 7);
+        // The temperate grounds, water and rock, and the arctic snow and ice.
+        EXPECT_EQ(LoadTerrainCfg(nullptr), 9);
         EXPECT_EQ(LoadTileNamesCfg(), 0);
         EXPECT_EQ(GetTypeTablesState().tilePalette.tileTexts[3], "   Shallow water");
 

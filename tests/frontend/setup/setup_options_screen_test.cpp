@@ -13,6 +13,9 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "platform/bytes/bytes.h"
+#include "sample/scenario/sample_scenarios.h"
+#include "scenario/random_maps/map_pieces.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace {
@@ -56,7 +59,7 @@ protected:
 TEST_F(SetupOptionsScreen, TheRandomMapSettingsShowTheirValuesOverThePage) {
     ASSERT_TRUE(Ui().IsWindowOpen(RandomMapWindowId));
     EXPECT_EQ(Caption(RandomMapWindowId, optctl::MapSize), "Large map");
-    EXPECT_EQ(Caption(RandomMapWindowId, optctl::MapClimate), "Arctic");
+    EXPECT_EQ(Caption(RandomMapWindowId, optctl::MapClimate), "Grassland");
     EXPECT_EQ(Caption(RandomMapWindowId, optctl::MapStructures), "No structures");
     EXPECT_EQ(Ui().GetControlState(RandomMapWindowId, optctl::MapSize, 0), state::Normal);
     OnRandomMapChosen(optctl::MapStructures, 2);
@@ -64,6 +67,36 @@ TEST_F(SetupOptionsScreen, TheRandomMapSettingsShowTheirValuesOverThePage) {
     OnRandomMapChosen(optctl::MapClimate, 10);
     EXPECT_EQ(Caption(RandomMapWindowId, optctl::MapClimate), "Random");
     Draw();
+}
+
+TEST_F(SetupOptionsScreen, EachClimateIsNamedAfterTheGroundItsMapIsLaidOf) {
+    // A climate value picks the piece set a random map is laid of; its caption must name that
+    // ground: the default lays grass, and the arctic climates snow and ice.
+    const auto groundOf = [](int climate) {
+        std::string prefix;
+        int count = 0;
+        EXPECT_TRUE(GetPieceSet(climate, 128, prefix, count)) << climate;
+        for (const samplescenario::PieceFile& piece : samplescenario::RandomDataPieces()) {
+            if (piece.name != PieceEntryName(prefix, 1)) continue;
+            tess::bytes::ByteReader r(piece.bytes.data(), piece.bytes.size());
+            PieceDescriptor d;
+            EXPECT_TRUE(d.Read(r)) << piece.name;
+            // The ground is the code's second letter: G grass, I ice and snow.
+            return static_cast<char>((d.tileCodes[4] >> 8) & 0xFF);
+        }
+        ADD_FAILURE() << "no piece " << prefix;
+        return '?';
+    };
+    const auto caption = [this](int climate) {
+        const char* t = Ui().GetInterfaceText(climate < 8 ? 216 : 250, climate % 8);
+        return std::string(t ? t : "");
+    };
+    EXPECT_EQ(caption(1), "Grassland");
+    EXPECT_EQ(groundOf(1), 'G');
+    for (int climate = 0; climate < 10; ++climate) {
+        const bool arctic = caption(climate) == "Arctic" || caption(climate) == "Glacier";
+        EXPECT_EQ(groundOf(climate) == 'I', arctic) << caption(climate);
+    }
 }
 
 TEST_F(SetupOptionsScreen, TheGameTypePopupListsEveryTypeAndTheHelpTakesOneLinePerLabel) {
