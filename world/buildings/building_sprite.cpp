@@ -47,9 +47,17 @@ PlaybackRecord SmokePlayback(uint32_t code) {
 // translucency.
 constexpr int CrossfadeMode = 11;
 constexpr int FoggedShadeBank = 6;
+constexpr int ConstructionSequence = 5;
 
 bool AnimationOptionOn() {
     return GetProgramOptions().options.spriteEffects == 1;
+}
+
+// The construction sequence of a site being built holds one picture per stage of its progress,
+// chosen by the building's update; it is no idle loop to run through.
+bool BuildingSiteInWork(const MapSprite* s) {
+    const Building* b = AsBuilding(s->owner);
+    return b != nullptr && b->working != 0 && s->sequence == ConstructionSequence;
 }
 
 const BuildingTypeRecord* TypeOf(const MapSprite* s) {
@@ -383,7 +391,8 @@ bool BuildingSprite::StepSprite(uint32_t now) {
         InvalidateSprite();
     }
     if (AnimationOptionOn() && !fogged) {
-        if (idleRunning && static_cast<int32_t>(now - idleNextTime) > 0) {
+        if (idleRunning && static_cast<int32_t>(now - idleNextTime) > 0 &&
+            !BuildingSiteInWork(this)) {
             // The idle loop keeps the pace of the building's standing sequence.
             idleNextTime = now + FrameTimeOf(animationSlot, 0);
             frame = (frame + 1) % std::max<int>(idleFrameCount, 1);

@@ -86,6 +86,10 @@ void ReplayPlaceAndAct(Unit* unit, const RemoteStateSlot& slot) {
         ClearTerrainMarks(unit, 0);
         figure->MoveSpriteToTile(slot.x, slot.y);
     }
+    // The owner's figure acts from the middle of its cell; a replica that was put on the cell or
+    // stopped short of it would otherwise be drawn where it stood before, sorted into the row it
+    // now stands in: beside a building that row puts it under the building's picture.
+    figure->MoveSpriteToPixel(CellCenterPixelX(figure->cellX), CellCenterPixelY(figure->cellY));
     figure->row = slot.facing;
     unit->remoteMoving = 1;
     figure->StartAttackAnimation(slot.facing, slot.speed);

@@ -1,17 +1,23 @@
 // Buildings, effects, particles and missiles drawn into the screen: the building's ring and health
-// bar, the blended cross-fade, faded particle frames, lightning bolts, what a missile's playback
-// record gives off, the falling building's staggered explosions and what a saved child effect
-// carries.
+// bar, the blended cross-fade, a site's construction pictures, faded particle frames, lightning
+// bolts, what a missile's playback record gives off, the falling building's staggered explosions
+// and what a saved child effect carries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "frame/clock/game_clock.h"
+#include "frame/frame_state.h"
 #include "graphics/sprites/pixel_ops.h"
 #include "platform/bytes/bytes.h"
+#include "sample/animation/animation_writer.h"
+#include "sample/gamedata/sample_gamedata.h"
+#include "tests/graphics/sprites/sprite_test_support.h"
 #include "tests/world/drawing/drawing_fixture.h"
 #include "world/buildings/building.h"
+#include "world/buildings/building_sprite.h"
+#include "world/buildings/records_from_types.h"
 #include "world/effects/emission.h"
 #include "world/objects/object_pools.h"
 #include "world/particles/trajectory_tables.h"
@@ -308,6 +314,58 @@ TEST_F(EffectDrawing, SavedChildEffectCarriesItsFlagAndPlaybackBytes) {
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(GetEffectBasePaletteFlag(unit->sprite), 0);
     EXPECT_FALSE(GetEffectEmitterPlayback(unit->sprite, bytes));
+}
+
+// The Orc gold pit of the sample, placed as the construction message places a site and built by
+// a worker: at every moment it shows the construction picture its progress has reached (the
+// first, the second from 34 %, the third from 67 %), through the fades between them and with
+// sprite animations on, rather than running through the three as an idle loop. Its animation
+// record is the sample's in shape: three construction pictures of 400 ms.
+TEST_F(DrawingTest, ASiteShowsTheConstructionPictureItsProgressReached) {
+    AnimationRecord pit;
+    pit.actions[0] = sampleanim::MakeAction(96, 96, 48, 80, 1, 1, 12, 100);
+    pit.actions[5] = sampleanim::MakeAction(96, 96, 48, 80, 3, 1, 0, 400);
+    ASSERT_TRUE(spritetest::OpenSetArchives(*GetFrameState().archiveManager, fixture_.Folder(),
+                                            {{"BROG.ANI", WriteAnimationRecord(pit)}}, {}));
+    DeleteAnimationManager();
+    AnimationManager* m = CreateAnimationManager(256, 10000000);
+    ReserveAnimationSlots(m, AnimationCategoryBuilding, 1);
+    LoadAnimation(m, AnimationCategoryBuilding, 0, FourCC("BROG"));
+    BuildingTables& types = GetTypeTablesState().buildings;
+    for (const samplegamedata::BuildingSample& b : samplegamedata::Buildings())
+        if (b.code == "BROG") types.types.push_back(samplegamedata::MakeBuildingRecord(b));
+    types.typeCount = static_cast<int16_t>(types.types.size());
+    world_->AddArmyType("AOPX", 0);
+
+    const uint32_t start = 10000;
+    SetGameClock(start);
+    BuildingRecord record{};
+    InitBuildingStats(LocalSide(), FourCC("BROG"), record);
+    BuildingSprite* site = AllocBuildingSprite(FourCC("BROG"), 5, 0, 0, -1);
+    ASSERT_NE(site, nullptr);
+    const int32_t id = world_->Registry().AllocObjectId(LocalSide());
+    Building* b =
+        AllocBuilding(record, static_cast<int16_t>(LocalSide()), site, static_cast<uint32_t>(id));
+    ASSERT_NE(b, nullptr);
+    world_->Registry().RegisterObject(b);
+    site->PlaceSpriteAtTile(6, 8, b);
+    ASSERT_NE(site->animationSlot, NoAnimationSlot);
+    site->StartBuildingCrossfade(-1, 0, 5, 0, 15, -1, 1);
+    Unit* worker = world_->AddUnit("AOPX", LocalSide(), 1, 1);
+    ASSERT_NE(worker, nullptr);
+    worker->TakeOffMap();
+    b->working = 1;
+    b->worker = worker;
+    b->workStart = start;
+    b->workEnd = start + 20000;  // one percent in 200 ms
+    for (uint32_t now = start; now < start + 20000; now += 40) {
+        SetGameClock(now);
+        if ((now - start) % 200 == 0) b->BuildingUpdate(now);
+        world_->Sprites().UpdateAllSprites();
+        const int stage = b->workPercent >= 67 ? 2 : b->workPercent >= 34 ? 1 : 0;
+        ASSERT_EQ(site->frame, stage) << b->workPercent << " % at " << now;
+    }
+    EXPECT_GE(b->workPercent, 99);
 }
 
 }  // namespace

@@ -393,10 +393,13 @@ TEST_F(OrderExecution, ActionOnATargetIsPostedAndReplayedByAnotherMachine) {
     EXPECT_EQ(replica->sprite->cellX, 3);
     EXPECT_EQ(replica->action.target, nullptr);
 
-    // The figure is put where the action was taken and turned to its target.
+    // The figure is put where the action was taken, drawn there too (not where it stood before,
+    // which may lie under a building the row sorts in front of it), and turned to its target.
     deliver(action);
     EXPECT_EQ(replica->sprite->cellX, 5);
     EXPECT_EQ(replica->sprite->cellY, 5);
+    EXPECT_EQ(replica->sprite->pixelX, CellCenterPixelX(5));
+    EXPECT_EQ(replica->sprite->pixelY, CellCenterPixelY(5));
     EXPECT_EQ(replica->sprite->row, 1);
     EXPECT_EQ(replica->sprite->sequence, FigureAttacking);  // and plays the attack
     EXPECT_EQ(replica->action.target, target);
@@ -413,6 +416,8 @@ TEST_F(OrderExecution, ActionOnATargetIsPostedAndReplayedByAnotherMachine) {
     RunFrames(100);
     EXPECT_EQ(replica->sprite->cellX, 5);
     EXPECT_EQ(replica->sprite->cellY, 5);
+    EXPECT_EQ(replica->sprite->pixelX, CellCenterPixelX(5));
+    EXPECT_EQ(replica->sprite->pixelY, CellCenterPixelY(5));
     EXPECT_EQ(replica->sprite->row, 3);
     EXPECT_EQ(replica->remoteMoving, 0);
     step[3] = 4;
