@@ -82,8 +82,12 @@ bool ScrollPicture(MapView* view, Display* display) {
         at = reinterpret_cast<uint16_t*>(pixels + static_cast<ptrdiff_t>(view->viewY) * pitch +
                                          view->viewX * 2);
     }
+    const int lastOriginY = view->lastOriginY;
     const bool moved = ScrollMapView(view, at, pitch);
     if (pixels != nullptr) display->UnlockPicture(0);
+    // A picture moved down carries the ground into the panel edge's top rows, which no listed
+    // rectangle covers (the edge's own rectangle moved down with it): the edge goes back at once.
+    if (moved && view->originY < lastOriginY) DrawViewBottomStrip(view, -1, 0, 0, 0);
     return moved;
 }
 

@@ -9,6 +9,7 @@
 #include "map/frame/render_frame.h"
 #include "map/map_state.h"
 #include "map/requests/cursor_object.h"
+#include "map/terrain/terrain_draw.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "map/view/view_geometry.h"
 #include "terrain/terrain_state.h"
@@ -17,10 +18,15 @@
 
 namespace {
 
+constexpr int32_t StripPicture = 1;
+constexpr int StripHeight = 45;
+
 class RenderFrame : public graphicstest::GraphicsLayoutTest {
 protected:
     void SetUp() override {
         CatalogueWriter writer;
+        writer.SetBlankPicture(StripPicture, "Strip", 640, StripHeight);
+        writer.Picture(StripPicture)->purgeable = 0;
         ASSERT_TRUE(fixture_.Start(writer)) << fixture_.Failure();
         ResetMapState();
         GetTerrainState().view = std::make_unique<MapView>();
@@ -98,6 +104,40 @@ TEST_P(RenderFrame, WithoutAMapTheViewIsBlack) {
     EXPECT_EQ(fixture_.Pixel(0, 300, 200), fixture_.Colour(0, 0, 0));
     EXPECT_EQ(fixture_.Pixel(0, 639, 399), fixture_.Colour(0, 0, 0));
     EXPECT_EQ(fixture_.Pixel(0, 300, 450), 0x1234) << "below the view";
+}
+
+// The panel's top edge lies over the view's bottom rows. A scroll moves the old picture, the edge
+// with it: whichever way the view moves, the edge's rows show the edge again after the frame, and
+// the moved copy of it is drawn over by the ground.
+TEST_P(RenderFrame, AScrolledFrameKeepsThePanelEdgeOverTheViewBottom) {
+    const uint16_t edge = fixture_.Colour(200, 40, 40);
+    fixture_.FillPicture(StripPicture, edge);
+    SetViewBottomStrip(&View(), StripPicture, 640, StripHeight);
+    const int top = View().viewHeight - StripHeight;
+    const struct {
+        int dx, dy;
+    } scrolls[] = {{0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 0}, {0, -2}, {2, 2}};
+    for (const auto& s : scrolls) {
+        View().originX = View().pendingOriginX = 10;
+        View().originY = View().pendingOriginY = 10;
+        View().fullRedraw = 1;
+        ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
+        ASSERT_EQ(fixture_.Pixel(0, 300, top), edge);
+        View().pendingOriginX = 10 + s.dx;
+        View().pendingOriginY = 10 + s.dy;
+        ApplyPendingScroll(&View());
+        ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
+        for (int y = top; y < View().viewHeight; y += 4) {
+            for (int x : {0, 37, 300, 639}) {
+                ASSERT_EQ(fixture_.Pixel(0, x, y), edge)
+                    << "scroll " << s.dx << "," << s.dy << " at " << x << "," << y;
+            }
+        }
+        for (int y = top - 2 * StripHeight; y < top; y += 4) {
+            ASSERT_NE(fixture_.Pixel(0, 300, y), edge)
+                << "scroll " << s.dx << "," << s.dy << " above the edge at " << y;
+        }
+    }
 }
 
 TESS_GRAPHICS_LAYOUTS(RenderFrame);
