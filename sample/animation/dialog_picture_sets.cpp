@@ -91,8 +91,10 @@ void Banner(SpriteSheet& s, int column, uint8_t body, uint8_t rim) {
             // the hint lines, which the box lifts only to a few pixels above its edge.
             else if (edge >= 10 && edge < 11.5 && OutcomeBoxHeight - 1 - y > 11)
                 index = static_cast<uint8_t>(rim + 2);
+            // The body darkens in steps behind the emblem and stays one colour behind the words,
+            // which stand out on it alone.
             else
-                index = static_cast<uint8_t>(body + (y * 5) / OutcomeBoxHeight);
+                index = static_cast<uint8_t>(body + std::min(2, (y * 5) / OutcomeBoxHeight));
             s.Put(x, y, index);
         }
     }

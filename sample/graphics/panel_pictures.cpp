@@ -323,7 +323,8 @@ void SavePictogram(RgbImage& image, int32_t x, int32_t y, Rgb24 ink, Rgb24 paper
 // products 7 + 41 k pixels in and 21 down, 32 x 50 each), six slots in a row, the first one, in
 // production, rimmed in gold.
 RgbImage QueueStrip() {
-    RgbImage image(302, 78, Magenta);
+    // The panel draws the strip whole, without a colour key: its ground is the panel's black.
+    RgbImage image(302, 78, 0x000000);
     for (int32_t k = 0; k < 6; ++k) {
         const int32_t x = 7 + 41 * k;
         image.Fill(x - 2, 19, 36, 54, k == 0 ? 0xC09040 : 0x5A4C38);

@@ -142,8 +142,14 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     }
 
     // Resting on a cell names its building under the cells, each its own name.
+    // The names stand on the dialog's text panel: its ground, before any name is written on it.
+    FrameColour ground;
+    run.Count(NameArea, [&](int r, int g, int b) {
+        ground = FrameColour{r, g, b};
+        return true;
+    });
     const auto written = [&] {
-        return run.Count(NameArea, [&](int r, int g, int b) { return !frame(r, g, b); });
+        return run.Count(NameArea, [&](int r, int g, int b) { return !ground(r, g, b); });
     };
     EXPECT_EQ(written(), 0) << "a name before the pointer rests on a cell";
     std::vector<uint64_t> names;

@@ -181,10 +181,13 @@ TEST(ProgramControlPanel, APausedBattleStandsStill) {
     run.Key("l");                          // the sample key map's pause
     // The pause's message stands for its three seconds on the clock, then goes.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    run.Park(700, 120, 300);
+    // The pointer rests on open ground, where nothing names itself in the message bar.
+    run.Park(900, 480, 300);
     const auto pauseText = [](int r, int g, int b) { return r > 200 && g > 170 && b < 120; };
     EXPECT_TRUE(run.WaitForNoPixels(Area{330, 276, 140, 22}, pauseText, 0, 20))
         << "the pause's message stays";
+    // The message bar settles on what the pointer rests on (nothing) before the frames are taken.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     run.ExpectStillFrames("battle_paused", true);
     run.CloseAndExpectCleanExit();
 }
