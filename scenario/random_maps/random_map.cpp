@@ -375,6 +375,19 @@ bool PlaceBuildingForSide(uint32_t code, int side, int x, int y, bool upgrade) {
     return true;
 }
 
+namespace {
+
+// A point around a side's start: on each axis a side of it by one die and a distance of two dice
+// of `spread`, kept 6 cells clear of the map's edges.
+void RollNearStart(const SideRecord& r, int spread, int width, int height, int& x, int& y) {
+    x = r.startX + (RollDice(1, 2, 0) == 1 ? 1 : -1) * RollDice(2, static_cast<int16_t>(spread), 0);
+    y = r.startY + (RollDice(1, 2, 0) == 1 ? 1 : -1) * RollDice(2, static_cast<int16_t>(spread), 0);
+    x = std::clamp(x, 6, width - 6);
+    y = std::clamp(y, 6, height - 6);
+}
+
+}  // namespace
+
 void PlaceResourceBuildings(int density) {
     static const char* const Types[12] = {"BRC2", "BRG2", "BRM2", "BRS2", "BRC1", "BRG1",
                                           "BRM1", "BRS1", "BRC0", "BRG0", "BRM0", "BRS0"};
@@ -393,13 +406,8 @@ void PlaceResourceBuildings(int density) {
             bool placed = false;
             while (!placed && attempts <= 15) {
                 ++attempts;
-                const int spread = 2 * attempts + 6;
-                int x = r->startX + (RollDice(1, 2, 0) == 1 ? 1 : -1) *
-                                        RollDice(2, static_cast<int16_t>(spread), 0);
-                int y = r->startY + (RollDice(1, 2, 0) == 1 ? 1 : -1) *
-                                        RollDice(2, static_cast<int16_t>(spread), 0);
-                x = std::clamp(x, 6, width - 6);
-                y = std::clamp(y, 6, height - 6);
+                int x = 0, y = 0;
+                RollNearStart(*r, 2 * attempts + 6, width, height, x, y);
                 // The site is searched with the footprint of a type that turns with each attempt.
                 placed = PlaceNearAs(CodeOf(Types[site]), CodeOf(Types[kind]), NeutralSide, x, y,
                                      24, false);
@@ -499,14 +507,8 @@ void PlaceStartBuildings() {
             bool placed = false;
             while (!placed && attempts <= 6) {
                 ++attempts;
-                const int spread = attempts + 6;
-                int x = r->startX + (RollDice(1, 2, 0) == 1 ? 1 : -1) *
-                                        RollDice(2, static_cast<int16_t>(spread), 0);
-                int y = r->startY + (RollDice(1, 2, 0) == 1 ? 1 : -1) *
-                                        RollDice(2, static_cast<int16_t>(spread), 0);
-                // Like the resource buildings' attempts, the search stays clear of the edges.
-                x = std::clamp(x, 6, width - 6);
-                y = std::clamp(y, 6, height - 6);
+                int x = 0, y = 0;
+                RollNearStart(*r, attempts + 6, width, height, x, y);
                 placed = PlaceNear(CodeOf(code.c_str()), side, x, y, 24, true);
             }
         }
