@@ -584,7 +584,18 @@ bool ExecuteCurrentOrder(Unit* unit, int event) {
                 ReplayPlaceAndAct(unit, slot);
                 return !figure || !figure->animating;
             case RemoteSlotThirdAction:
-                return false;
+                // A hold that waited for the step: played now, as one that finds the figure
+                // standing is. Its end asks for the next slot; a step sent meanwhile cuts it
+                // short, as the owner's own move did. Leaving the slot unplayed stopped the
+                // replica for good: nothing would ask for the steps queued behind it.
+                if (figure != nullptr) {
+                    unit->remoteMoving = 0;
+                    figure->StartHoldAnimation();
+                    if (figure->animating) return false;
+                }
+                unit->remoteCurrent.kind = RemoteSlotEmpty;
+                unit->remoteMoving = 0;
+                return true;
             default:
                 unit->remoteCurrent.kind = RemoteSlotEmpty;
                 unit->remoteMoving = 0;

@@ -178,6 +178,36 @@ TEST_F(OrderExecution, UnitRunByAnotherMachineReplaysItsSteps) {
     EXPECT_EQ(replica->sprite->cellX, before);
 }
 
+// The owner's unit holds right after a step: its hold reaches a machine still playing that step,
+// which plays the hold once the step ends, and the steps the owner sends after the hold walk the
+// replica on from there instead of waiting behind the hold for good.
+TEST_F(OrderExecution, AReplicaHoldsAfterItsStepAndWalksOnAfterTheHold) {
+    Unit* replica = world->AddUnit("AHSW", 1, 5, 5);
+    ASSERT_NE(replica, nullptr);
+    ASSERT_FALSE(IsUnitRunLocally(replica));
+    const auto step = [&](int x, int y) {
+        const uint8_t p[SpriteMovePayloadSize] = {static_cast<uint8_t>(1 | 8 << 3),
+                                                  static_cast<uint8_t>(replica->id),
+                                                  static_cast<uint8_t>(replica->id >> 8),
+                                                  static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+        HandleSpriteMove(NetMessageHeader{}, p, sizeof p);
+    };
+    step(6, 5);
+    const uint8_t hold[HoldEnemiesPayloadSize] = {static_cast<uint8_t>(replica->id),
+                                                  static_cast<uint8_t>(replica->id >> 8), 6, 5};
+    HandleHoldEnemies(NetMessageHeader{}, hold, sizeof hold);
+    EXPECT_EQ(replica->remotePending.kind, RemoteSlotThirdAction);
+    RunFrames(200);
+    EXPECT_EQ(replica->sprite->cellX, 6);
+    EXPECT_EQ(replica->remoteMoving, 0) << "the replica still waits behind the hold";
+    for (int x = 7; x <= 9; ++x) {
+        step(x, 5);
+        RunFrames(100);
+    }
+    EXPECT_EQ(replica->sprite->cellX, 9);
+    EXPECT_EQ(replica->remoteMoving, 0);
+}
+
 TEST_F(OrderExecution, QueueModesPlaceMovesAndSubOrders) {
     Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
     ASSERT_NE(unit, nullptr);
