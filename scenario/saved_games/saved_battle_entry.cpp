@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "audio/sound/sound_sets.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "map/view/map_view.h"
@@ -92,6 +93,10 @@ bool EnterSavedBattle(const std::vector<uint8_t>& plain, const std::string& file
     // whole before anything is made.
     SavedGameWalk walk;
     if (!WalkSavedGame(plain.data(), plain.size(), fileName, walk, error)) return false;
+    // The menus' kept channels make way for the battle's sounds, as at any battle start: left
+    // loaded they would hold most of the channels for the whole battle.
+    FreeSliderSound();
+    FreeInterfaceSounds();
     BattleState& battle = GetBattleState();
     battle.gameInProgress = 0;
     battle.lastError.clear();

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/sound/audio_state.h"
+#include "audio/sound/sound_sets.h"
+#include "audio/sound/sound_system.h"
 #include "battlescreen/battle_screen_state.h"
 #include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
@@ -17,6 +21,7 @@
 #include "map/view/map_view.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
+#include "platform/sound/null_sound_device.h"
 #include "records/game_mode.h"
 #include "records/game_rules.h"
 #include "records/game_setup_record.h"
@@ -205,3 +210,27 @@ TEST_F(BattleRestart, TheNextBattleAndALoadResetIncomeUpgradesAndFlows) {
 }
 
 }  // namespace
+
+// A battle loaded from the hero screens starts as any other battle does: the menus' sounds give
+// up their kept channels, which would otherwise hold most of the battle's channels.
+TEST_F(BattleRestart, ALoadedBattleFreesTheMenusSoundsAsAStartedOneDoes) {
+    GetAudioState().sound =
+        std::make_unique<SoundSystem>(16, 1, std::make_unique<tess::sound::NullSoundDevice>());
+    ASSERT_EQ(GetAudioState().sound->OpenSoundOutput(0, -1, nullptr), 0);
+    StartGreenfield();
+    std::vector<uint8_t> save;
+    ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), save));
+    EndBattle(0, 0, 1);
+
+    LoadInterfaceSounds(1);
+    LoadSliderSound();
+    ASSERT_EQ(GetAudioState().sets.interfaceLoaded, 1);
+    ASSERT_EQ(GetAudioState().sets.sliderLoaded, 1);
+    ReopenSession();
+    std::string error;
+    ASSERT_TRUE(EnterSavedBattle(save, "Greenfield", error)) << error;
+    EXPECT_EQ(GetAudioState().sets.interfaceLoaded, 0);
+    EXPECT_EQ(GetAudioState().sets.sliderLoaded, 0);
+    EndBattle(0, 0, 1);
+    ResetAudioState();
+}

@@ -59,11 +59,16 @@ int16_t CellY(const WorldObject* o) {
 }
 
 // The figure of an animal that its killer ate or took along disappears at once and leaves no
-// remains; the sprite manager still ends it after its last step.
+// remains; the sprite manager still ends it after its last step. Its death steps are packed
+// 50 ms apart so that it ends in about two seconds instead of lying 30 seconds out of sight, and
+// the half-way move of a body behind its row is marked done, so that it never joins a row again.
 void RemoveTakenFigure(Unit* victim) {
     MapSprite* figure = victim->sprite;
     if (figure == nullptr) return;
-    static_cast<UnitSprite*>(figure)->remainsCode = 0;
+    auto* unitFigure = static_cast<UnitSprite*>(figure);
+    unitFigure->remainsCode = 0;
+    unitFigure->RetimeSteps();
+    unitFigure->actionEffectApplied = 1;
     figure->RemoveSprite();
     if (SpriteManager* m = GetSpriteManager()) m->AddToActiveList(figure);
 }

@@ -17,21 +17,16 @@
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 
-using tess::bytes::FourCC;
 using tess::bytes::StoreU16;
 
 namespace {
 
-// Whether a building may be held and taken: the flag building always, else keeps, towers and the
-// other buildings that can be attacked while they stand.
+// Whether a building may be held and taken: the building's own target test (the flag building
+// always; else a standing keep, tower or other attackable building that is neither under
+// construction nor holding a garrison, and not a ruin).
 bool IsTakeable(const MapSprite* sprite) {
-    const WorldObject* o = sprite->owner;
-    if (o == nullptr) return false;
-    if (sprite->code == FourCC("BMFL")) return true;
-    const char second = static_cast<char>((sprite->code >> 8) & 0xFF);
-    const bool kind =
-        second == 'K' || second == 'A' || second == 'P' || second == 'R' || second == 'T';
-    return kind && o->GetHitPoints() > 0;
+    const Building* building = AsBuilding(sprite->owner);
+    return building != nullptr && building->IsAttackableBuilding();
 }
 
 // Whether a building's footprint comes within `radius` cells of (x, y).

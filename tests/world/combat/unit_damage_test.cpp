@@ -23,6 +23,7 @@
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
+#include "world/sprites/map_sprite.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"
@@ -316,6 +317,26 @@ TEST_F(WorldCombatDamage, AnAnimalThrowerTakesNoMoreAnimalsThanItsPlaces) {
             << error;
         EXPECT_EQ(copy->carriedCount, c.after);
     }
+}
+
+// A thrower's sheep leaves the map for good: its figure never joins a row again (no body shows
+// up behind the row it fell in) and ends within a few seconds.
+TEST_F(WorldCombatDamage, ATakenAnimalsFigureStaysOffTheMapAndEndsSoon) {
+    Unit* thrower = AddFighter("AOMX", 0, 4, 10, 4);
+    Unit* sheep = AddFighter("ACSH", 6, 5, 10, 0);
+    ASSERT_TRUE(thrower && sheep && sheep->sprite);
+    auto* figure = static_cast<UnitSprite*>(sheep->sprite);
+    const uint32_t start = GetGameClock();
+    sheep->ChangeHitPoints(0, thrower, 0);
+    ASSERT_EQ(thrower->carriedCount, 1);
+    ASSERT_EQ(figure->inRow, 0);
+    bool ended = false;
+    for (uint32_t t = 0; t <= 5000 && !ended; t += 50) {
+        SetGameClock(start + t);
+        ended = !figure->StepSprite(start + t);
+        ASSERT_EQ(figure->inRow, 0) << "at " << t << " ms";
+    }
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace

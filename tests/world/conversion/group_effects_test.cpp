@@ -121,6 +121,20 @@ TEST(WorldConversion, HostileBuildingsInReachExcludeAlliesForEverySide) {
     EXPECT_EQ(out[0]->owner, enemyKeep);
 }
 
+// Only a building that its own target test lets be attacked can be held: one under construction
+// (or training a unit) is passed over until its work ends.
+TEST(WorldConversion, ABuildingAtWorkIsNotHeld) {
+    world_test::WorldBuilder world;
+    world.AddBuildingType("BKD1", 2, 2);
+    Building* keep = world.AddBuilding("BKD1", 1, 12, 10);
+    ASSERT_TRUE(keep);
+    keep->working = 1;
+    MapSprite* out[8] = {};
+    EXPECT_EQ(FindHostileBuildingsInRadius(10, 10, 4, 0, out, 8, false), 0);
+    keep->working = 0;
+    EXPECT_EQ(FindHostileBuildingsInRadius(10, 10, 4, 0, out, 8, false), 1);
+}
+
 }  // namespace
 
 namespace {
