@@ -40,14 +40,16 @@ bool IsGolden(int r, int g, int b) {
 }
 
 // Dawn Raid is a map of the tests, left out of the skirmish list the sample installs: each copy
-// of the game gets it in its install folder, with its title.
+// of the game gets it in its install folder, with its title and its description (which the
+// victory conditions box shows).
 bool AddDawnRaid(const GameFolders& folders) {
     const samplescenario::AIScenarioFile map = samplescenario::DawnRaid();
     std::ofstream file(folders.Install() / "Scenario" / (map.name + ".SCN"), std::ios::binary);
     file.write(reinterpret_cast<const char*>(map.bytes.data()),
                static_cast<std::streamsize>(map.bytes.size()));
     std::ofstream titles(folders.Install() / "English" / "Scenario.cfg", std::ios::app);
-    titles << "[SCEN_" << map.name << ".SCN] " << map.title << "\n";
+    titles << "[SCEN_" << map.name << ".SCN] " << map.title << "\n"
+           << "[SCENTEXT00_" << map.name << ".SCN] " << map.description << "\n";
     return file.good() && titles.good();
 }
 
