@@ -37,9 +37,11 @@ struct MainLoopState {
     RedrawCountdown countdownA;
     RedrawCountdown countdownB;
     uint8_t hoverCursorsEnabled = 1;
-    // The window's close asked the quit question in a battle, and when (real time).
+    // The window's close asked the quit question in a battle, when (real time), and how many
+    // such questions had been answered No by then.
     uint8_t closeAsked = 0;
     uint32_t closeAskedAt = 0;
+    uint32_t closeAnswersNo = 0;
 };
 
 struct ProgramState {

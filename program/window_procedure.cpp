@@ -89,9 +89,10 @@ void OnTimer() {
 }
 
 // A close asked of the window during a battle would throw the battle away unasked: it opens the
-// same question as the game menu's Quit instead. Asked again while the question is open or soon
-// after it was put (the player insists, even where a tutorial page took the question's place), or
-// where nothing would be lost (the menus, a battle already decided), the window closes.
+// same question as the game menu's Quit instead, whose Yes quits and whose No goes back to the
+// battle (and to the tutorial page it stood in front of). Asked again while the question is open,
+// or soon after it was put when something else took its place unanswered (the player insists),
+// or where nothing would be lost (the menus, a battle already decided), the window closes.
 inline constexpr uint32_t InsistingCloseMs = 30000;
 
 bool AskBeforeClosing() {
@@ -99,11 +100,13 @@ bool AskBeforeClosing() {
     if (IsConfirmDialogOpen(ConfirmDialog::QuitProgram)) return false;
     MainLoopState& loop = GetProgramState().loop;
     const uint32_t now = tess::clock::CurrentClock().NowMs();
-    if (loop.closeAsked && tess::clock::TimeDiff(now, loop.closeAskedAt) < InsistingCloseMs)
+    if (loop.closeAsked && loop.closeAnswersNo == CloseQuestionsAnsweredNo() &&
+        tess::clock::TimeDiff(now, loop.closeAskedAt) < InsistingCloseMs)
         return false;
-    if (!OpenConfirmDialog(ConfirmDialog::QuitProgram)) return false;
+    if (!AskQuitOnClose()) return false;
     loop.closeAsked = 1;
     loop.closeAskedAt = now;
+    loop.closeAnswersNo = CloseQuestionsAnsweredNo();
     return true;
 }
 

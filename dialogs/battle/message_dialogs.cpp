@@ -268,7 +268,7 @@ bool ConfirmDialog::OnButtonUp(InterfaceEvent* event) {
     const int16_t b = event ? ButtonAt(event->x, event->y) : -1;
     if (b < 0 || b != pressed) return true;
     if (b == 0) {
-        CloseActiveDialog();
+        AnswerNo();
         return true;
     }
     if (IsBattleOutcomeShown()) return true;
@@ -292,8 +292,20 @@ bool ConfirmDialog::OnButtonUp(InterfaceEvent* event) {
 
 bool ConfirmDialog::OnKey(InterfaceEvent* event) {
     if (!event || event->controlId != key::Escape) return false;
-    CloseActiveDialog();
+    AnswerNo();
     return true;
+}
+
+namespace {
+uint32_t closeQuestionsAnsweredNo = 0;
+}  // namespace
+
+void ConfirmDialog::AnswerNo() {
+    // The dialog is destroyed by the closing: what it gives back is taken first.
+    std::unique_ptr<PopupDialog> page = std::move(heldPage);
+    if (closeQuestion) ++closeQuestionsAnsweredNo;
+    CloseActiveDialog();
+    if (page != nullptr) SetMapCursorObject(GetMapView(), std::move(page));
 }
 
 bool ConfirmDialog::UpdateCursor(InterfaceEvent* event) {
@@ -348,6 +360,35 @@ bool IsConfirmDialogOpen(uint16_t purpose) {
     // The battle's message box is of the same kind.
     const auto* open = dynamic_cast<const ConfirmDialog*>(FindInstalledDialog(dialogkind::Confirm));
     return open && open->purpose == purpose;
+}
+
+bool AskQuitOnClose() {
+    MapView* view = GetMapView();
+    if (!view) return false;
+    std::unique_ptr<PopupDialog> page;
+    if (FindInstalledDialog(dialogkind::TutorialText) != nullptr) page = TakeMapCursorObject(view);
+    if (!OpenConfirmDialog(ConfirmDialog::QuitProgram)) {
+        if (page != nullptr) SetMapCursorObject(view, std::move(page));
+        return false;
+    }
+    auto* question = dynamic_cast<ConfirmDialog*>(FindInstalledDialog(dialogkind::Confirm));
+    if (question != nullptr) {
+        question->closeQuestion = true;
+        question->heldPage = std::move(page);
+    }
+    return true;
+}
+
+bool HoldPageBehindCloseQuestion(std::unique_ptr<PopupDialog>& page) {
+    auto* question = dynamic_cast<ConfirmDialog*>(FindInstalledDialog(dialogkind::Confirm));
+    if (question == nullptr || !question->closeQuestion || page == nullptr) return false;
+    // A page that replaces a held one ends it, as it would end a page shown.
+    question->heldPage = std::move(page);
+    return true;
+}
+
+uint32_t CloseQuestionsAnsweredNo() {
+    return closeQuestionsAnsweredNo;
 }
 
 std::array<uint8_t, 2> EncodePlayerLeft(int16_t side) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "dialogs/battle/popup_dialog.h"
@@ -76,12 +77,31 @@ public:
     int16_t pressedButton = -1;
     int16_t hoverButton = -1;
     uint16_t purpose = 0;
+    // The window's close question (see AskQuitOnClose) keeps the tutorial page it stands in
+    // front of, and any page that comes while it is asked; null for none.
+    bool closeQuestion = false;
+    std::unique_ptr<PopupDialog> heldPage;
+
+private:
+    // The question answered No (its first button, or Esc): it closes and a held page comes back.
+    void AnswerNo();
 };
 
 // Opens the confirmation of leaving the battle or quitting with its string-table texts.
 bool OpenConfirmDialog(uint16_t purpose);
 // Whether the battle view shows that confirmation now.
 bool IsConfirmDialogOpen(uint16_t purpose);
+
+// The question a close of the window asks in a battle: the quit confirmation, put in front of a
+// tutorial page without ending the page (a page ended would count as read and bring the next one
+// over the question). A page that comes while it is asked waits behind it too; answered No, the
+// question gives the page back. False when it could not be opened.
+bool AskQuitOnClose();
+// The window's close question while it is asked: a tutorial page that comes now is held behind
+// it (the page is kept and true is returned); false, and nothing taken, when it is not asked.
+bool HoldPageBehindCloseQuestion(std::unique_ptr<PopupDialog>& page);
+// How many times the window's close question was answered No since the program started.
+uint32_t CloseQuestionsAnsweredNo();
 
 // The payload of game message 540: the side that leaves, 16-bit.
 inline constexpr int16_t PlayerLeftMessage = 540;

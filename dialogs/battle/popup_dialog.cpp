@@ -168,6 +168,14 @@ void ClearMapCursorObject(MapView* view) {
     InvalidateMapView(view);
 }
 
+std::unique_ptr<PopupDialog> TakeMapCursorObject(MapView* view) {
+    if (!view || !view->cursorObject) return nullptr;
+    std::unique_ptr<PopupDialog> object(view->cursorObject);
+    view->cursorObject = nullptr;
+    InvalidateMapView(view);
+    return object;
+}
+
 void DestroyMapCursorObject(PopupDialog* object) {
     delete object;
 }

@@ -108,6 +108,8 @@ struct CloseButton {
 std::unique_ptr<PopupDialog> SetMapCursorObject(MapView* view, std::unique_ptr<PopupDialog> object);
 // Destroys the installed dialog (if any), empties the slot and requests a full redraw.
 void ClearMapCursorObject(MapView* view);
+// Empties the slot without destroying its dialog, which is handed back (null when none).
+std::unique_ptr<PopupDialog> TakeMapCursorObject(MapView* view);
 PopupDialog* GetMapCursorObject(const MapView* view);
 // The same for the ground's view record of the battle (the map view it is).
 void ClearMapCursorObject(TerrainView* view);

@@ -14,9 +14,12 @@ namespace {
 
 void ShowTutorialText(MapView* view, const std::string& name, uint8_t notifyOnClose,
                       int32_t eventIndex, int32_t slot) {
+    std::unique_ptr<PopupDialog> page =
+        std::make_unique<TutorialTextDialog>(name, notifyOnClose, eventIndex, slot);
+    // The window's close question is answered before the page is read.
+    if (HoldPageBehindCloseQuestion(page)) return;
     ClearMapCursorObject(view);
-    SetMapCursorObject(view,
-                       std::make_unique<TutorialTextDialog>(name, notifyOnClose, eventIndex, slot));
+    SetMapCursorObject(view, std::move(page));
 }
 
 void ShowOutcomeBox(MapView* view, const char* frameCode) {

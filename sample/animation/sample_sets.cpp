@@ -229,8 +229,9 @@ void LargePicture(SpriteSheet& s, int ox, int oy, const SpriteSheet& look, uint8
 }
 
 // A building: a block of masonry in its body colour with towers, windows and a flag when whole;
-// sequence 0 whole, 1 its other look (half fallen: a mine that was worked out or a ruin), 3
-// destroyed (rubble), 5 three pictures of construction (also the quest sign's hidden look).
+// sequence 0 whole, 1 its other look (half fallen: a ruin), 3 destroyed (rubble), 4 worked out
+// (a resource building whose stocks are spent still stands, its windows dark), 5 three pictures
+// of construction (also the quest sign's hidden look).
 void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int width,
                   bool banners = true, uint8_t trim = 0) {
     AnimationRecord r;
@@ -240,7 +241,7 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
         for (int i = 0; i < bw; ++i)
             Rect(s, x + i, top, 1, bh - (i % 2), static_cast<uint8_t>(TeamFirst + 12 - i * 8 / bw));
     };
-    auto draw = [&](SpriteSheet& s, int ox, int built) {
+    auto draw = [&](SpriteSheet& s, int ox, int built, bool lit = true) {
         Ellipse(s, ox, 0, ax + 4, 86, ax - 4, 9, ShadowFirst + 3);
         const int top = 80 - built * 60 / 100;
         Rect(s, ox + 14, top, w - 28, 80 - top, static_cast<uint8_t>(body + 6));
@@ -251,7 +252,7 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
             Rect(s, ox + w - 28, 14, 20, 66, static_cast<uint8_t>(body + 9));
             for (int i = 0; i < 3; ++i)
                 Rect(s, ox + ax - 24 + i * 18, 40, 8, 12,
-                     static_cast<uint8_t>(GlowFirst + 2 + i * 2));
+                     lit ? static_cast<uint8_t>(GlowFirst + 2 + i * 2) : uint8_t{48 + 3});
             Rect(s, ox + ax - 8, 62, 16, 18, 48 + 3);
             // A roof over the middle and a lintel over the door in the trim's colour.
             if (trim != 0) {
@@ -285,15 +286,16 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
         a.pointY = static_cast<uint16_t>(ringHeight / 2 + 35);
         return a;
     };
-    auto single = [&](int sequence, int built) {
+    auto single = [&](int sequence, int built, bool lit = true) {
         SpriteSheet sheet = NewSheet(w, 96);
-        draw(sheet, 0, built);
+        draw(sheet, 0, built, lit);
         r.actions[static_cast<size_t>(sequence)] = framed(MakeAction(w, 96, ax, 80, 1, 1, 12, 100));
         out.pictures.push_back(Picture(code, sequence, sheet, 'L'));
     };
     single(0, 100);
     single(1, 50);
     single(3, 10);
+    single(4, 100, false);
     SpriteSheet building = NewSheet(w * 3, 96);  // construction as an 8-bit sheet
     for (int f = 0; f < 3; ++f) draw(building, w * f, 30 + f * 30);
     r.actions[5] = framed(MakeAction(w, 96, ax, 80, 3, 1, 0, 400));

@@ -256,7 +256,9 @@ std::string StringTable() {
         {2, "Move"},
         {3, "Attack"},
         {4, "Guard"},
-        {5, "Hold the enemies around"},
+        // The Hold button of a hero, of a unit that can hold and of a keep: it takes what stands
+        // around, the mines a side gathers from among them.
+        {5, "Hold: take the mines and towers around"},
         {6, "Formation"},
         {7, "Repair"},
         {8, "Build"},

@@ -238,6 +238,8 @@ std::string ObjectHelpLines(const std::string& helpText) {
         if (entries.count("Lin1") != 0 || name == entries.end()) continue;
         t += "[" + code + "_Lin1] " + name->second + "\n";
         if (desc != entries.end()) t += "[" + code + "_Lin2] " + desc->second + "\n";
+        // A keep gathers for its side by taking the mines around it: its help says how.
+        if (code[1] == 'K') t += "[" + code + "_Lin3] " + KeepHoldHelp + "\n";
     }
     return t;
 }

@@ -54,8 +54,10 @@ std::string RaceDependencyText();
 // The races' help records: the names and descriptions the building dialog shows.
 std::string RaceHelpText();
 // The info box's lines of every object that `helpText` names ("[code_Lin1]" its name and
-// "[code_Lin2]" its description, from the general "[code_Name]" and "[code_Desc]" keys), for
-// the codes that have no line 1 of their own yet.
+// "[code_Lin2]" its description, from the general "[code_Name]" and "[code_Desc]" keys, and for
+// a keep "[code_Lin3]" KeepHoldHelp), for the codes that have no line 1 of their own yet.
 std::string ObjectHelpLines(const std::string& helpText);
+// What a keep's Hold does, on the third line of its help.
+inline constexpr const char* KeepHoldHelp = "Its Hold takes the mines and towers near it in time";
 
 }  // namespace samplegamedata

@@ -215,6 +215,8 @@ AIScenarioFile LastKeep() {
     return {plain.name, plain.title, plain.description, file.Join()};
 }
 
+}  // namespace
+
 // Four sides on the small map: side 1 (a person's) holds only its keep; sides 2 and 3, computer
 // only and allied with side 0, have armies to build on and no other enemy. A network game on it
 // ends once the computer players take side 1's keep, whoever runs them by then.
@@ -253,14 +255,15 @@ AIScenarioFile DawnRaid() {
     return {plain.name, plain.title, plain.description, file.Join()};
 }
 
-}  // namespace
-
 std::vector<AIScenarioFile> AIScenarioFiles() {
-    return {Skirmish(), ComputerCrowns(), LastKeep(), DawnRaid()};
+    return {Skirmish(), ComputerCrowns(), LastKeep()};
 }
 
 bool WriteAIScenarios(const std::string& installFolder, std::string& error) {
     const std::filesystem::path install(installFolder);
+    // An install folder written before the tests' four-side map left the list still holds it.
+    std::error_code ignored;
+    std::filesystem::remove(install / "Scenario" / (std::string(DawnRaidName) + ".SCN"), ignored);
     std::string cfg;
     for (const AIScenarioFile& f : AIScenarioFiles()) {
         const std::string path = (install / "Scenario" / (f.name + ".SCN")).string();

@@ -12,7 +12,8 @@ namespace {
 
 // Condition kinds of the events the pages use.
 constexpr uint16_t ConditionTimer = 0, ConditionAreaEntry = 1, ConditionBuildings = 3,
-                   ConditionUnits = 4, ConditionKillsOfSide = 6, ConditionSelection = 24;
+                   ConditionUnits = 4, ConditionKillsOfSide = 6, ConditionSelection = 24,
+                   ConditionBuildingsTaken = 27;
 // Action kinds: a page, a page that reports its closing (the event flag it names is raised
 // then), and raising an event flag.
 constexpr uint16_t ActionPage = 21, ActionPageWithReply = 22, ActionSetFlag = 2;
@@ -71,6 +72,10 @@ void PutCondition(ScenarioEvent& e, TutorialStep step) {
             amount = 1;
             code = OrcSide;
             break;
+        case TutorialStep::MineTaken:
+            kind = ConditionBuildingsTaken;
+            amount = 1;
+            break;
     }
     e.SetU16(event_field::ConditionKind, kind);
     e.SetI16(event_field::Amount, amount);
@@ -83,11 +88,14 @@ void PutCondition(ScenarioEvent& e, TutorialStep step) {
 // happens; its page then comes in its turn, even when the player did it before the pages asked.
 bool IsDeed(TutorialStep step) {
     return step == TutorialStep::AtFountain || step == TutorialStep::BarracksUp ||
-           step == TutorialStep::ArcherReady || step == TutorialStep::FirstOrcDown;
+           step == TutorialStep::ArcherReady || step == TutorialStep::FirstOrcDown ||
+           step == TutorialStep::MineTaken;
 }
 
-// Flags 1 to 7 say that the page before page n has done its part; the deeds' flags follow.
-constexpr int FirstDeedFlag = 8;
+// Flags 1 to n - 1 of n pages say that the page before page n has done its part; the deeds'
+// flags follow, up to the last of the event table's 16 flags.
+constexpr int FirstDeedFlag = static_cast<int>(std::size(TutorialPages));
+static_assert(FirstDeedFlag + 5 <= 16, "the pages and deeds need more flags than there are");
 int DeedFlag(int index) {
     int flag = FirstDeedFlag;
     for (int i = 0; i < index; ++i)

@@ -3,8 +3,8 @@
 // lead the player through a first evening, one page at a time: the first two pages wait until
 // the player has closed them, each later page waits until the player has done what the page
 // before asked (chosen a unit, walked to the fountain, raised a barracks, trained an archer in
-// it, felled an orc). A deed is kept from the moment it is done: one done before its page asked
-// for it brings that page in its turn.
+// it, felled an orc, closed the page after it, taken a mine). A deed is kept from the moment it
+// is done: one done before its page asked for it brings that page in its turn.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@ enum class TutorialStep {
     BarracksUp,    // the player's barracks stands
     ArcherReady,   // the player has an archer
     FirstOrcDown,  // the player's side has killed its first orc
+    MineTaken,     // the player's side has taken a building, the mine the page before showed
 };
 
 // The pages in the order they come, by their key in "Tutorial.cfg" ("[<name>_TEXT]"), what
@@ -72,9 +73,18 @@ inline constexpr TutorialPage TutorialPages[] = {
      "then click an orc with the right button to attack it.",
      TutorialStep::ArcherReady},
     {"TutorialDone",
-     "Well done: the first orc has fallen. You can build, train and fight. Drive the orcs "
-     "from the field to win the battle.",
+     "Well done: the first orc has fallen. You can build, train and fight. Close this page to "
+     "learn how your side gathers gold.",
      TutorialStep::FirstOrcDown},
+    {"TutorialMine",
+     "Gold comes from mines. Click your keep, then Hold on the panel below: in a while the keep "
+     "takes the mines near it, as the gold mine in the middle of the field. A hero's Hold takes "
+     "the mines and towers around him.",
+     TutorialStep::PageClosed},
+    {"TutorialMineTaken",
+     "The mine is yours: its gold now fills your treasury. Drive the orcs from the field to win "
+     "the battle.",
+     TutorialStep::MineTaken},
 };
 
 std::vector<uint8_t> TutorialScenarioFile();

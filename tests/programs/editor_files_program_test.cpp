@@ -182,8 +182,9 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     }
     fs::remove(run.folders.StartupLog());
 
-    // The editor again: the load list holds Broken (row 0), the sample's Crowns at War and Dawn
-    // Raid, then EdTest (row 3).
+    // The editor again: the load list holds Broken (row 0), the sample's Crowns at War, then
+    // EdTest (row 2).
+    constexpr int EdTestRow = 2;
     ASSERT_TRUE(run.StartToMenu("EdTest"));
     ASSERT_TRUE(run.OpenEditor());
     run.Click(LoadX, LoadY, 1);
@@ -196,7 +197,7 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     run.Screenshot("edfiles_damaged_refused");
     ASSERT_TRUE(run.CloseBox());
 
-    run.Click(ListRowX, ListRowY(3), 1);
+    run.Click(ListRowX, ListRowY(EdTestRow), 1);
     // The chosen scenario's preview, read from its file, shows the painted dirt.
     EXPECT_TRUE(run.WaitForPixels(LoadPreview, IsDirt, 8000, 10))
         << run.Describe(LoadPreview, "dirt", IsDirt);
@@ -208,7 +209,7 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     run.Click(LoadX, LoadY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    run.Click(ListRowX, ListRowY(3), 1);
+    run.Click(ListRowX, ListRowY(EdTestRow), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     run.Key("Delete");
     ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();

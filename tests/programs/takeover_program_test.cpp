@@ -12,6 +12,9 @@
 // and its screen, events, outcome, dice and game clock are each a single state of the program.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "sample/scenario/ai_scenarios.h"
 #include "tests/programs/lan_machine.h"
 #include "tests/programs/program_network.h"
 
@@ -36,11 +39,27 @@ bool IsGolden(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
 }
 
+// Dawn Raid is a map of the tests, left out of the skirmish list the sample installs: each copy
+// of the game gets it in its install folder, with its title and its description (which the
+// victory conditions box shows).
+bool AddDawnRaid(const GameFolders& folders) {
+    const samplescenario::AIScenarioFile map = samplescenario::DawnRaid();
+    std::ofstream file(folders.Install() / "Scenario" / (map.name + ".SCN"), std::ios::binary);
+    file.write(reinterpret_cast<const char*>(map.bytes.data()),
+               static_cast<std::streamsize>(map.bytes.size()));
+    std::ofstream titles(folders.Install() / "English" / "Scenario.cfg", std::ios::app);
+    titles << "[SCEN_" << map.name << ".SCN] " << map.title << "\n"
+           << "[SCENTEXT00_" << map.name << ".SCN] " << map.description << "\n";
+    return file.good() && titles.good();
+}
+
 TEST(ProgramTakeover, TheGuestTakesOverTheComputerPlayersWhenTheHostQuitsAndTheBattleEnds) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
     const SessionPortTurn port;  // before the machines: it is let go after they end
     Machine host("Host");
     Machine guest("Guest");
+    ASSERT_TRUE(AddDawnRaid(host.folders));
+    ASSERT_TRUE(AddDawnRaid(guest.folders));
     ASSERT_TRUE(host.StartToMenu());
     ASSERT_TRUE(guest.StartToMenu());
     ASSERT_TRUE(host.GoToHostOrJoin());

@@ -39,6 +39,19 @@ constexpr Area CloseButtonArea{PageX + 94, PageY + 356, 30, 30};
 constexpr Area PagePictureArea{PageX + 50, PageY + 103, 120, 152};
 bool IsPageGround(int r, int g, int b);
 constexpr int CloseButtonX = PageX + 94 + 15, CloseButtonY = PageY + 356 + 15;
+// The quit question (376 by 269 at (220, 110) on the 800-wide screen): its No and Yes buttons,
+// 128 by 25 at (40, 180) and (198, 180) of it, and the Yes button's brown face beside its label.
+constexpr int QuestionNoX = 220 + 40 + 20, QuestionYesX = 220 + 198 + 64, QuestionY = 110 + 192;
+constexpr Area QuestionYesFace{220 + 200, 110 + 182, 24, 20};
+bool IsButtonBrown(int r, int g, int b) {
+    return r >= 95 && r <= 155 && g >= 45 && g <= 95 && b >= 15 && b <= 40;
+}
+bool QuestionShown(const BattleRun& run) {
+    return run.Count(QuestionYesFace, IsButtonBrown) >=
+           QuestionYesFace.width * QuestionYesFace.height * 3 / 4;
+}
+bool PageShown(const BattleRun& run);
+uint64_t PageTextPattern(const BattleRun& run);
 // Side 0's keep at its start cell (16, 16), seen from the view's first cell as the log gives it
 // (32 x 24 pixel cells; the keep's picture stands above its cell).
 bool KeepAreaFromLog(const std::string& log, Area& out) {
@@ -88,7 +101,8 @@ bool IsDrawn(int r, int g, int b) {
 // the player's keep on a battlefield drawn whole, without the loading screen over it, with its
 // panel, and the first page says what to do; Escape, as it asks, brings the next page; holding
 // an arrow key moves the view and the battlefield is drawn anew (the keep is not left behind);
-// a click on the page's close button brings the page after.
+// a click on the page's close button brings the page after. Closing the window asks the quit
+// question in front of the page: No gives the page back, and, asked again, Yes quits.
 TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
@@ -124,6 +138,21 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     EXPECT_TRUE(nextPage) << "Escape brought no next page: "
                           << run.Describe(PageLowerLinesArea, "text", IsPageText);
 
+    // Closing the window asks the quit question in front of the page, which waits behind it: the
+    // page is not taken as read, so the page after it does not come over the question. No gives
+    // the page back.
+    const uint64_t second = PageTextPattern(run);
+    SendCloseRequest(run.x, run.window);
+    ASSERT_TRUE(run.WaitFor([&] { return QuestionShown(run); }, 10))
+        << "no quit question: " << run.Describe(QuestionYesFace, "brown", IsButtonBrown);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run.Screenshot("tutorial-quit-question");
+    ASSERT_TRUE(QuestionShown(run)) << "a page came over the quit question";
+    ASSERT_EQ(run.Click(QuestionNoX, QuestionY, 1), 0);
+    run.MoveTo(300, 200);
+    EXPECT_TRUE(run.WaitFor([&] { return PageShown(run) && PageTextPattern(run) == second; }, 10))
+        << "No did not give the page back";
+
     // The view moves down while the arrow is held: the keep leaves the place where it stood,
     // the ground is drawn there anew and no copy of the keep stays behind.
     const int stoneBefore = run.Count(FieldArea, IsStoneGrey);
@@ -150,7 +179,13 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     run.Screenshot("tutorial-third-page");
     EXPECT_TRUE(thirdPage) << "the close button brought no next page: "
                            << run.Describe(PageTextArea, "text", IsPageText);
-    run.CloseAndExpectCleanExit();
+
+    // Asked again, the quit question's Yes ends the program.
+    SendCloseRequest(run.x, run.window);
+    ASSERT_TRUE(run.WaitFor([&] { return QuestionShown(run); }, 10))
+        << "no quit question the second time";
+    ASSERT_EQ(run.Click(QuestionYesX, QuestionY, 1), 0);
+    run.ExpectCleanExit("the quit question's Yes", 30);
 }
 
 // The page's dark red ground, left of its text where the page draws no words.

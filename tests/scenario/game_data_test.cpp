@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "dialogs/help/help_texts.h"
+#include "frame/texts/string_table.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/online_links.h"
 #include "graphics/pictures/pixel_colour.h"
@@ -462,6 +464,35 @@ TEST_F(ScenarioGameDataSample, TheInstalledQuestShrineHasWholeQuestsAndTexts) {
           "[BMSH_001_CMPL]", "[BMSH_001_REPT]"}) {
         std::string text;
         EXPECT_TRUE(CfgGetText(texts, key, text, 356)) << key;
+    }
+}
+
+// The installed texts tell a newcomer how a side gathers: the Hold button's title names the
+// mines and towers it takes, and every keep's help on the map says that its Hold takes the mines
+// near it.
+TEST_F(ScenarioGameDataSample, TheInstalledTextsSayHowMinesAreTaken) {
+    const std::filesystem::path install(TESS_SAMPLE_GAMEDATA_DIR);
+    for (const char* file : {"English/GAME.TXT", "English/Help.cfg"}) {
+        if (!std::filesystem::exists(install / file)) GTEST_SKIP() << "not built: " << file;
+        std::filesystem::create_directories((Root() / file).parent_path());
+        std::filesystem::copy_file(install / file, Root() / file);
+    }
+    ASSERT_TRUE(LoadStringTable());
+    char hold[80] = {};
+    const std::string title = GetString(5, hold, sizeof hold);
+    EXPECT_NE(title.find("mines"), std::string::npos) << title;
+    EXPECT_NE(title.find("towers"), std::string::npos) << title;
+    FreeStringTable();
+
+    std::ifstream in(Root() / "English" / "Help.cfg");
+    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> keeps = {"BKHX", "BKOX"};
+    for (const samplegamedata::RaceKit& k : samplegamedata::RaceKits()) keeps.push_back(k.keep);
+    for (const std::string& keep : keeps) {
+        const size_t at = help.find("[" + keep + "_Lin3] ");
+        ASSERT_NE(at, std::string::npos) << keep;
+        EXPECT_NE(help.substr(at, help.find('\n', at) - at).find("mines"), std::string::npos)
+            << keep;
     }
 }
 

@@ -27,12 +27,14 @@ protected:
     }
 };
 
+// The sample's list holds the maps a player is offered; the tests' four-side map with its lone
+// keep ("Dawn Raid") is not among them.
 TEST_F(ScenarioListing, TheScanWordFiltersBySizeAndPlayersAndSortsByTitle) {
     ScenarioList list;
     ASSERT_TRUE(list.Scan(0x0200));
-    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Crowns at War", "Dawn Raid", "Greenfield",
-                                                      "Last Keep", "Long Valley", "Six Crowns",
-                                                      "Three Fords", "Trial", "Two Banners"}));
+    EXPECT_EQ(Titles(list),
+              (std::vector<std::string>{"Crowns at War", "Greenfield", "Last Keep", "Long Valley",
+                                        "Six Crowns", "Three Fords", "Trial", "Two Banners"}));
     ASSERT_TRUE(list.Scan(0x0202));  // 128 wide
     EXPECT_EQ(Titles(list), std::vector<std::string>{"Three Fords"});
     ASSERT_TRUE(list.Scan(0x0210 | 0x0100));  // exactly 2 or 6 players

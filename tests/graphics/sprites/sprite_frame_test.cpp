@@ -395,6 +395,36 @@ TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
     EXPECT_GE(drawn, 43);
 }
 
+// A resource building whose stocks are spent (or that holds none, as a race's gold works) shows
+// its worked-out look, sequence 4: every sample building has one, and it is the building still
+// standing, about as much of it as its whole look, not an empty place on the map.
+TEST_P(SpriteFrame, SampleBuildingsStandWhenWorkedOut) {
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    ASSERT_TRUE(LoadSampleSets(sets));
+    AnimationManager& m = *sampleManager_;
+    auto drawnPixels = [&](uint16_t slot, int16_t action) {
+        fixture_.FillPicture(0, background_);
+        m.DrawAnimationFrame(slot, action, 0, 0, 0, 320, 240, -1, 0, 0, 0, -1, -1, -1);
+        int changed = 0;
+        for (int y = 100; y < 380; ++y)
+            for (int x = 180; x < 460; ++x) changed += Px(x, y) != background_;
+        return changed;
+    };
+    int buildings = 0;
+    for (uint16_t slot = 0; slot < sets.records.size(); ++slot) {
+        const std::string& name = sets.records[slot].name;
+        // The sites a side owns and the mines: "B" and a kind letter of the map's buildings.
+        if (name.size() != 8 || name[0] != 'B' || m.Action(slot, 5) == nullptr) continue;
+        SCOPED_TRACE(name);
+        ++buildings;
+        ASSERT_NE(m.Action(slot, 4), nullptr) << "no worked-out look";
+        ASSERT_TRUE(m.LoadAnimationAction(slot, 0));
+        ASSERT_TRUE(m.LoadAnimationAction(slot, 4));
+        EXPECT_GE(drawnPixels(slot, 4), drawnPixels(slot, 0) * 9 / 10);
+    }
+    EXPECT_GE(buildings, 20);
+}
+
 // The sample's figures and buildings drawn for two sides through the ramps the map view hands to
 // the sprite drawing: whatever differs between the two drawings is of the first side's ramp in
 // the one and of the second side's in the other, every hero and every race's troops and buildings

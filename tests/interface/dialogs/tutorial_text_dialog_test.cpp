@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dialogs/battle/message_dialogs.h"
 #include "frame/frame_state.h"
+#include "scenario/events/scenario_dialogs.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
+
+void InstallScenarioDialogs();
 
 namespace {
 
@@ -76,6 +80,53 @@ TEST_F(DialogTest, ClosingAPageReportsItWhenAsked) {
     EXPECT_TRUE(page->OnKey(&esc));
     EXPECT_EQ(Installed(), nullptr);
     EXPECT_EQ(Sent().size(), 2u);
+}
+
+// The window's close question over a tutorial page: the page is not ended by it (no report, so
+// the scenario brings no next page over the question), a page that the scenario brings meanwhile
+// waits behind the question, and No gives the newest page back; the question stays to be
+// answered until then.
+TEST_F(DialogTest, TheCloseQuestionStandsInFrontOfThePageUntilAnswered) {
+    InstallScenarioDialogs();
+    const uint32_t answeredBefore = CloseQuestionsAnsweredNo();
+    Install<TutorialTextDialog>("Missing", 1, 7, 3);
+    ASSERT_TRUE(AskQuitOnClose());
+    auto* question = dynamic_cast<ConfirmDialog*>(Installed());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->purpose, ConfirmDialog::QuitProgram);
+    EXPECT_TRUE(Sent().empty()) << "the page counted as read";
+
+    // A page from the scenario: it waits behind the question; the page it replaces is ended as a
+    // replaced page is, and reports.
+    scenariodialogs::ShowTutorialText(view_, "Next", 1, 8, 0);
+    EXPECT_EQ(Installed(), question);
+    EXPECT_EQ(Sent().size(), 1u);
+
+    // No: the question goes and the page is back.
+    const int32_t noX = question->x + (question->buttonCount == 2 ? 50 : 130);
+    InterfaceEvent down = At(ev::Press, noX, question->y + 190);
+    InterfaceEvent up = At(ev::Click, noX, question->y + 190);
+    question->OnButtonDown(&down);
+    ASSERT_EQ(question->pressedButton, 0);
+    EXPECT_TRUE(question->OnButtonUp(&up));
+    ASSERT_NE(Installed(), nullptr);
+    auto* page = dynamic_cast<TutorialTextDialog*>(Installed());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->eventIndex, 8);
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(CloseQuestionsAnsweredNo(), answeredBefore + 1);
+
+    // Asked again and closed with Esc: the same; the game menu's question keeps nothing.
+    ASSERT_TRUE(AskQuitOnClose());
+    InterfaceEvent esc = At(ev::Key, 0, 0, key::Escape);
+    EXPECT_TRUE(Installed()->OnKey(&esc));
+    EXPECT_NE(dynamic_cast<TutorialTextDialog*>(Installed()), nullptr);
+    EXPECT_EQ(CloseQuestionsAnsweredNo(), answeredBefore + 2);
+    ASSERT_TRUE(OpenConfirmDialog(ConfirmDialog::QuitProgram));
+    EXPECT_EQ(Sent().size(), 2u) << "the page replaced by the menu's question reports";
+    std::unique_ptr<PopupDialog> late = std::make_unique<TutorialTextDialog>("Late", 0, 9, 0);
+    EXPECT_FALSE(HoldPageBehindCloseQuestion(late));
+    ClearMapCursorObject(view_);
 }
 
 // At every play size the page stands whole on the field's right half, below the resource

@@ -72,6 +72,11 @@ protected:
     void Recount() {
         for (int e = 1; e < GetEventTable().count; ++e) CheckEventConditions(0, e, nullptr);
     }
+    // Side 0's keep (or hero) takes a mine: a building taken is counted.
+    void TakeAMine() {
+        GetSidesState().statistics.events[9][0] = 1;
+        Recount();
+    }
     // A unit of side 0 steps into the area of the event that waits for it: the cell names that
     // event alone.
     void StepIntoArea() {
@@ -134,6 +139,8 @@ TEST_F(TutorialEvents, EachPageComesOnceWhenThePlayerDidWhatThePageBeforeAsked) 
              GetSidesState().statistics.units[0].killMatrix[1][0] = 1;
              Recount();
          }},
+        {"the page after it closed", [&] { ClosePage(); }},
+        {"a mine taken", [&] { TakeAMine(); }},
     };
     size_t shown = 3;
     for (const Step& step : steps) {
@@ -157,8 +164,9 @@ TEST_F(TutorialEvents, EachPageComesOnceWhenThePlayerDidWhatThePageBeforeAsked) 
 // The world is what counts, not the moment a deed was seen: a player who raises the barracks
 // and trains the archer before walking to the fountain still gets the build, train and attack
 // pages, in order, once he arrives; and an orc felled before the attack page came still brings
-// the last page. Before, each deed was looked at only while it happened, so a deed done ahead of
-// its page was lost and the tutorial stalled at "train an archer" with the archer standing.
+// the last page, as a mine taken early brings the page after the one that shows it. Before, each
+// deed was looked at only while it happened, so a deed done ahead of its page was lost and the
+// tutorial stalled at "train an archer" with the archer standing.
 TEST_F(TutorialEvents, ADeedDoneAheadOfItsPageStillBringsItInTurn) {
     Pass();
     ClosePage();
@@ -169,19 +177,25 @@ TEST_F(TutorialEvents, ADeedDoneAheadOfItsPageStillBringsItInTurn) {
     Pass();
     ASSERT_EQ(Pages(), FirstPages(4));
 
-    // Ahead of the walk: the barracks stands, the archer is trained and kills an orc.
+    // Ahead of the walk: the barracks stands, the archer is trained and kills an orc, and the
+    // keep takes a mine.
     GetSidesState().statistics.buildings[0].standingByType[BarracksType] = 1;
     Recount();
     GetSidesState().statistics.units[0].aliveByType[ArcherType] = 1;
     Recount();
     GetSidesState().statistics.units[0].killMatrix[1][0] = 1;
     Recount();
+    TakeAMine();
     Pass();
     EXPECT_EQ(Pages(), FirstPages(4)) << "the pages keep their order";
 
     StepIntoArea();
     for (int i = 0; i < 6; ++i) Pass();
-    EXPECT_EQ(Pages(), FirstPages(std::size(ss::TutorialPages)));
+    const size_t count = std::size(ss::TutorialPages);
+    EXPECT_EQ(Pages(), FirstPages(count - 2)) << "the page that shows the mine waits its turn";
+    ClosePage();
+    for (int i = 0; i < 3; ++i) Pass();
+    EXPECT_EQ(Pages(), FirstPages(count));
 }
 
 }  // namespace
