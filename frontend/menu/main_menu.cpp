@@ -281,6 +281,8 @@ void EnterMainMenu(int, int) {
         d->BeginScreenUpdate();
     }
     LoadInterfaceSounds(0);
+    // A press that left the last screen before its release would keep the pressed cursor.
+    ReleaseInterfaceButtonHeld();
     if (ui) {
         ui->OpenScreen(0, FrontEndScreenHandler);
         if (d) d->EnsurePictureLoaded(517);

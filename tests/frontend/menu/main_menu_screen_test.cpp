@@ -8,6 +8,7 @@
 #include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"
 #include "heroes/creation/race_page.h"
+#include "interface/screen_handlers.h"
 #include "messages/messages_state.h"
 #include "records/computer_heroes.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -78,6 +79,19 @@ TEST_F(FrontendMainMenu, EveryEntryStartsFromTheOptionsFileAndClearsTheGameBeing
     ASSERT_NE(GetNetSession(), nullptr) << "a fresh offline session";
     EXPECT_FALSE(GetDisplay()->IsBlackedOut());
     EXPECT_EQ(Ui().FindControl(W, menuctl::Version, 0)->buffer, "1.00");
+}
+
+TEST_F(FrontendMainMenu, AButtonHeldWhenTheMenuIsEnteredAgainIsForgotten) {
+    EnterMainMenu();
+    const ControlInstance* button = Ui().FindControl(W, menuctl::Button, 0);
+    ASSERT_NE(button, nullptr);
+    InterfaceEvent press = Event(ev::LeftDown, 0);
+    press.x = button->x + button->def->width / 2;
+    press.y = button->y + button->def->height / 2;
+    FrontEndScreenHandler(&press);
+    ASSERT_TRUE(IsInterfaceButtonHeld());
+    EnterMainMenu();
+    EXPECT_FALSE(IsInterfaceButtonHeld());
 }
 
 TEST_F(FrontendMainMenu, WhilePlayingOnlineTheMenuIsNotShown) {
