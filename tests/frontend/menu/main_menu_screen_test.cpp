@@ -8,6 +8,7 @@
 #include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"
 #include "heroes/creation/race_page.h"
+#include "interface/program_links.h"
 #include "interface/screen_handlers.h"
 #include "messages/messages_state.h"
 #include "records/computer_heroes.h"
@@ -90,8 +91,15 @@ TEST_F(FrontendMainMenu, AButtonHeldWhenTheMenuIsEnteredAgainIsForgotten) {
     press.y = button->y + button->def->height / 2;
     FrontEndScreenHandler(&press);
     ASSERT_TRUE(IsInterfaceButtonHeld());
+    // A set-up left after its Start turned the hover cursor off: the menu turns it on again.
+    static int hoverOn = -1;
+    ProgramLinks& links = GetProgramLinks();
+    const ProgramLinks saved = links;
+    links.setHoverCursorsEnabled = [](bool on) { hoverOn = on ? 1 : 0; };
     EnterMainMenu();
+    links = saved;
     EXPECT_FALSE(IsInterfaceButtonHeld());
+    EXPECT_EQ(hoverOn, 1);
 }
 
 TEST_F(FrontendMainMenu, WhilePlayingOnlineTheMenuIsNotShown) {
