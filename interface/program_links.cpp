@@ -12,3 +12,7 @@ void RequestProgramQuit() {
 bool AreHoverCursorsEnabled() {
     return GetProgramLinks().hoverCursorsEnabled ? GetProgramLinks().hoverCursorsEnabled() : true;
 }
+
+void SetHoverCursorsEnabled(bool enabled) {
+    if (GetProgramLinks().setHoverCursorsEnabled) GetProgramLinks().setHoverCursorsEnabled(enabled);
+}

@@ -9,9 +9,13 @@ struct ProgramLinks {
     void (*requestQuit)() = nullptr;
     // Whether hovering a control may change the mouse cursor; null: yes.
     bool (*hoverCursorsEnabled)() = nullptr;
+    // Lets hovering change the cursor again (true) or not (false, a wait cursor stays); null:
+    // nothing happens.
+    void (*setHoverCursorsEnabled)(bool enabled) = nullptr;
 };
 ProgramLinks& GetProgramLinks();
 
 // Through the installed entries, with the neutral answers above.
 void RequestProgramQuit();
 bool AreHoverCursorsEnabled();
+void SetHoverCursorsEnabled(bool enabled);

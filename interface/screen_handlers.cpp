@@ -36,6 +36,10 @@ bool IsInterfaceButtonHeld() {
     return g_buttonHeld;
 }
 
+void ReleaseInterfaceButtonHeld() {
+    g_buttonHeld = false;
+}
+
 bool UpdateCursorForMouseEvent(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !event) return true;

@@ -15,3 +15,5 @@ int32_t FrontEndScreenHandler(InterfaceEvent* event);
 int32_t InterfacePaintHook(const int32_t* record);
 // Whether a button went down on a clickable control and is still held.
 bool IsInterfaceButtonHeld();
+// Forgets a held button: a screen opened afresh starts without the pressed cursor.
+void ReleaseInterfaceButtonHeld();

@@ -10,4 +10,5 @@ void InstallProgramLinks() {
     ProgramLinks& links = GetProgramLinks();
     links.requestQuit = RequestQuit;
     links.hoverCursorsEnabled = HoverCursorsEnabled;
+    links.setHoverCursorsEnabled = [](bool enabled) { SetHoverCursorEnabled(enabled ? 1 : 0); };
 }

@@ -25,5 +25,6 @@ void InstallBattleScreenSteps() {
     steps.refreshCommandPanel = RefreshCommandPanel;
     steps.bindHeroFunctionKeys = BindHeroFunctionKeys;
     steps.showVictoryCounter = ShowVictoryCounter;
+    steps.cancelDragSelection = CancelDragSelection;
     GetOutcomeScreen().cancelDragSelection = CancelDragSelection;
 }

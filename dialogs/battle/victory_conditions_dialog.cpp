@@ -227,6 +227,6 @@ bool OpenVictoryConditionsAtStart() {
 bool OpenVictoryConditionsDialog() {
     MapView* view = GetMapView();
     if (view == nullptr) return false;
-    ClearMapCursorObject(view);
+    // Over another dialog or a placement the box is not shown: that one stays as it was.
     return SetMapCursorObject(view, std::make_unique<VictoryConditionsDialog>()) == nullptr;
 }

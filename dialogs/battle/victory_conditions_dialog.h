@@ -65,7 +65,8 @@ private:
 // True when installed.
 bool OpenVictoryConditionsAtStart();
 
-// On request (the battle keys): the box whatever it has to show.
+// On request (the battle keys): the box whatever it has to show, unless another dialog or a
+// placement holds the map's slot. True when installed.
 bool OpenVictoryConditionsDialog();
 
 // The scenario's victory condition: the set-up's game type.

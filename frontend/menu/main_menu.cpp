@@ -281,6 +281,10 @@ void EnterMainMenu(int, int) {
         d->BeginScreenUpdate();
     }
     LoadInterfaceSounds(0);
+    // A press that left the last screen before its release would keep the pressed cursor, and a
+    // set-up left between its Start and the battle would keep the hover cursor off.
+    ReleaseInterfaceButtonHeld();
+    SetHoverCursorsEnabled(true);
     if (ui) {
         ui->OpenScreen(0, FrontEndScreenHandler);
         if (d) d->EnsurePictureLoaded(517);

@@ -18,7 +18,10 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/creation/new_hero.h"
+#include "interface/program_links.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
@@ -36,6 +39,8 @@
 #include "world/sides/sides_state.h"
 
 namespace {
+
+constexpr int32_t StartWaitCursor = 5;
 
 constexpr uint16_t StartSkirmishMode = 0;
 constexpr uint16_t StartCampaignMode = 2;
@@ -187,6 +192,9 @@ void PressSetupStart() {
     if (!s.pageEnabled || !IsSetupHost()) return;
     PlayClickSound();
     NetSleep(300);
+    // The wait cursor stays until the battle starts: hovering the page does not replace it.
+    if (Display* d = GetDisplay()) d->SetMouseCursor(StartWaitCursor);
+    SetHoverCursorsEnabled(false);
     NetSession* session = GetNetSession();
     if (session && !session->IsOffline()) session->DisableNewPlayers();
     GameSeedMessage seed;
@@ -251,6 +259,7 @@ void RecheckRandomMapReady() {
 
 void OnStartGame(const NetMessageHeader&, const uint8_t*, size_t) {
     GameSetupState& s = GetGameSetupState();
+    SetHoverCursorsEnabled(true);
     if (s.localSetupSlot < 0 && !InCampaign()) {
         LeaveSetupWithNotice(ConnectionLostWindow);
         return;
@@ -263,6 +272,19 @@ void OnStartGame(const NetMessageHeader&, const uint8_t*, size_t) {
     ResetReadyFlags();
     ClearPlayerSyncFlags();
     if (InCampaign()) return;
+    if (s.advanced.fixedHeroLevelOn && GetBattleGameRules()[rules::RuleFlag6] == 0) {
+        // Every player plays a hero made now at the fixed level; the hero sheet that ends the
+        // creation starts the battle (StartGameFromSetup through the heroes' front-end links).
+        const int32_t level = s.advanced.fixedHeroLevel;
+        s.heroLevel.fill(level);
+        BattleState& battle = GetBattleState();
+        battle.setupHeroLevels.fill(static_cast<uint32_t>(std::max(0, level)));
+        battle.localHeroLevel = static_cast<uint32_t>(std::max(0, level));
+        CloseSlotPanels();
+        CloseGameSetup();
+        OpenRaceChoice(s.singlePlayer ? 0 : 1, 1);
+        return;
+    }
     CloseSlotPanels();
     CloseGameSetup();
     StartGameFromSetup();

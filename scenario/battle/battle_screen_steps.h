@@ -30,6 +30,8 @@ struct BattleScreenSteps {
     void (*showVictoryCounter)(uint8_t on) = nullptr;
     // The victory (1) or defeat (0) window after the battle.
     void (*showBattleResult)(uint8_t won) = nullptr;
+    // A rubber band being drawn on the battlefield dropped (a cut-scene starts).
+    void (*cancelDragSelection)() = nullptr;
 };
 BattleScreenSteps& GetBattleScreenSteps();
 
@@ -39,6 +41,9 @@ inline void EnterBattleScreen() {
 }
 inline void LeaveBattleScreen() {
     if (auto f = GetBattleScreenSteps().leaveBattleScreen) f();
+}
+inline void CancelDragSelection() {
+    if (auto f = GetBattleScreenSteps().cancelDragSelection) f();
 }
 inline void ResetBattleTicks() {
     if (auto f = GetBattleScreenSteps().resetBattleTicks) f();

@@ -182,6 +182,7 @@ CutScene* CreateCutScene() {
 bool LoadNIS(CutScene* scene, const std::string& name, void (*endCallback)(uint8_t)) {
     CutSceneState& s = GetCutSceneState();
     if (scene == nullptr) return false;
+    World().CancelDragSelection();
     scene->stepToggle = 1;
     s.endCallback = endCallback;
     std::vector<uint8_t> body;

@@ -76,6 +76,8 @@ public:
     // The display and the computer players again after the end.
     virtual void AfterFinish();
     virtual void SetSoundHook(bool installed);
+    // A rubber band being drawn on the battlefield is dropped: the scene takes the mouse.
+    virtual void CancelDragSelection();
 };
 
 void SetCutSceneWorld(CutSceneWorld* world);

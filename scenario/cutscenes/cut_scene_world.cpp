@@ -234,3 +234,7 @@ void CutSceneWorld::AfterFinish() {
 void CutSceneWorld::SetSoundHook(bool installed) {
     SetSoundDoneHook(installed ? OnCutSceneSpeechDone : nullptr);
 }
+
+void CutSceneWorld::CancelDragSelection() {
+    screensteps::CancelDragSelection();
+}

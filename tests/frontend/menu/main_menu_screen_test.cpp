@@ -8,6 +8,8 @@
 #include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"
 #include "heroes/creation/race_page.h"
+#include "interface/program_links.h"
+#include "interface/screen_handlers.h"
 #include "messages/messages_state.h"
 #include "records/computer_heroes.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -78,6 +80,26 @@ TEST_F(FrontendMainMenu, EveryEntryStartsFromTheOptionsFileAndClearsTheGameBeing
     ASSERT_NE(GetNetSession(), nullptr) << "a fresh offline session";
     EXPECT_FALSE(GetDisplay()->IsBlackedOut());
     EXPECT_EQ(Ui().FindControl(W, menuctl::Version, 0)->buffer, "1.00");
+}
+
+TEST_F(FrontendMainMenu, AButtonHeldWhenTheMenuIsEnteredAgainIsForgotten) {
+    EnterMainMenu();
+    const ControlInstance* button = Ui().FindControl(W, menuctl::Button, 0);
+    ASSERT_NE(button, nullptr);
+    InterfaceEvent press = Event(ev::LeftDown, 0);
+    press.x = button->x + button->def->width / 2;
+    press.y = button->y + button->def->height / 2;
+    FrontEndScreenHandler(&press);
+    ASSERT_TRUE(IsInterfaceButtonHeld());
+    // A set-up left after its Start turned the hover cursor off: the menu turns it on again.
+    static int hoverOn = -1;
+    ProgramLinks& links = GetProgramLinks();
+    const ProgramLinks saved = links;
+    links.setHoverCursorsEnabled = [](bool on) { hoverOn = on ? 1 : 0; };
+    EnterMainMenu();
+    links = saved;
+    EXPECT_FALSE(IsInterfaceButtonHeld());
+    EXPECT_EQ(hoverOn, 1);
 }
 
 TEST_F(FrontendMainMenu, WhilePlayingOnlineTheMenuIsNotShown) {

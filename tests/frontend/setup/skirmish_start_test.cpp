@@ -8,6 +8,8 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "heroes/creation/new_hero.h"
+#include "interface/program_links.h"
 #include "records/front_end_returns.h"
 #include "records/hero_record.h"
 #include "records/options_record.h"
@@ -25,6 +27,9 @@ protected:
         previous_ = SetCurrentGameSetupState(&setup_);
     }
     void TearDown() override {
+        // A start makes the set-up's advanced options the program's; the main menu clears the
+        // fixed hero level again.
+        GetProgramOptions().advanced.fixedHeroLevelOn = 0;
         SetCurrentGameSetupState(previous_);
         SetGameMode(GameModeNone);
         BattleTest::TearDown();
@@ -83,6 +88,35 @@ TEST_F(SkirmishStart, TheComputerTakesSlotOneAndStartBuildsTheBattle) {
     ASSERT_TRUE(HeroRecordFromBytes(setup_.hero.data(), setup_.hero.size(), after, &error));
     EXPECT_EQ(after.battlesPlayed, 1u);
     EXPECT_EQ(after.battlesByRace[GetSideRecord(0)->race], 1);
+}
+
+// With the fixed hero level, Start makes every player create a hero at that level before the
+// battle: the set-up closes into the race page of a set-up creation and no battle is built yet.
+TEST_F(SkirmishStart, AFixedHeroLevelSendsThePlayerToMakeAHeroBeforeTheBattle) {
+    const HeroRecordBytes hero = Hero();
+    ASSERT_TRUE(EnterGameSetup(SetupSessionInfo{}, &hero, false));
+    setup_.advanced.fixedHeroLevelOn = 1;
+    setup_.advanced.fixedHeroLevel = 12;
+    OnSlotKindChosen(0, 0);
+    OnSlotKindChosen(3, 1);
+    SetScenarioChoice(std::string(DefaultSampleMap));
+    GetHeroCreationState().setupCreation = 0;
+    // Start holds the wait cursor against hovering; the start message lets hovering change it.
+    static std::vector<bool> hover;
+    hover.clear();
+    ProgramLinks& links = GetProgramLinks();
+    const ProgramLinks saved = links;
+    links.setHoverCursorsEnabled = [](bool on) { hover.push_back(on); };
+    PressSetupStart();
+    links = saved;
+    EXPECT_EQ(hover, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(IsGameSetupOpen());
+    EXPECT_EQ(GetBattleState().gameInProgress, 0);
+    EXPECT_TRUE(GetBattleState().currentScenarioName.empty());
+    EXPECT_EQ(GetHeroCreationState().setupCreation, 1);
+    EXPECT_EQ(GetHeroCreationState().multiplayer, 0);
+    for (int32_t level : setup_.heroLevel) EXPECT_EQ(level, 12);
+    EXPECT_EQ(GetBattleState().localHeroLevel, 12u);
 }
 
 // A scenario damaged after its map is refused at the start; the player is back on the set-up,

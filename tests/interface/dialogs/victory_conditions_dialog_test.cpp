@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "dialog_fixture.h"
+#include "dialogs/battle/battle_menus.h"
 #include "frontend/menu/main_menu.h"
 #include "records/game_rules.h"
 #include "scenario/battle/battle_world.h"
@@ -128,3 +129,13 @@ TEST_F(VictoryBox, AMultiplayerGameIsNotPaused) {
 }
 
 }  // namespace
+
+// The battle key's box is shown only when no other dialog is open; an open one stays.
+TEST_F(VictoryBox, TheKeysBoxLeavesAnOpenDialogAlone) {
+    PopupDialog* menu = Install<GameMenuDialog>();
+    EXPECT_FALSE(OpenVictoryConditionsDialog());
+    EXPECT_EQ(Installed(), menu);
+    ClearMapCursorObject(view_);
+    EXPECT_TRUE(OpenVictoryConditionsDialog());
+    EXPECT_NE(dynamic_cast<VictoryConditionsDialog*>(Installed()), nullptr);
+}

@@ -77,6 +77,8 @@ public:
     void SetRunState(int16_t state) override { log.push_back("run" + std::to_string(state)); }
     void AfterFinish() override { log.push_back("finished"); }
     void SetSoundHook(bool) override {}
+    int dragCancels = 0;
+    void CancelDragSelection() override { ++dragCancels; }
 };
 
 int endCalls = 0;
@@ -218,4 +220,15 @@ TEST_F(CutScenes, TheTalkingUnitIsTheActorOfTheLineUntilTheSceneEnds) {
     SkipCutSceneSpeech(GetCutScene());
     EXPECT_EQ(endCalls, 1);
     EXPECT_EQ(GetTalkingUnitSprite(), nullptr);
+}
+
+TEST_F(CutScenes, StartingASceneDropsARubberBandBeingDrawn) {
+    FileBuilder f;
+    f.Track(0, "Aldric");
+    f.Event(0, 1, "", "First Event", 0);
+    ASSERT_TRUE(Start(f));
+    EXPECT_EQ(world.dragCancels, 1);
+    ResetCutScenes();
+    EXPECT_FALSE(LoadNIS(CreateCutScene(), "Missing", CountEnd));
+    EXPECT_EQ(world.dragCancels, 2);
 }
