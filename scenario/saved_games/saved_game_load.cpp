@@ -4,6 +4,7 @@
 #include "audio/sound/ambience_state.h"
 #include "frame/clock/game_clock.h"
 #include "frame/settings/program_options.h"
+#include "heroes/items/item_piles.h"
 #include "heroes/retinue/retinue_state.h"
 #include "map/displays/on_map_displays.h"
 #include "map/effects/map_effects.h"
@@ -466,6 +467,7 @@ private:
         MapView* view = GetMapView();
         SetGameClock(walk_.header.clock);
         ResyncWeatherClock();
+        ResumeItemPilesAfterLoad();
         RestoreOnMapDisplays();
         // The path costs and sectors of the loaded map, then every unit back on its cells.
         RebuildPathCostGrid();

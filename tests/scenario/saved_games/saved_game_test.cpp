@@ -18,6 +18,7 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/campaign_links.h"
+#include "heroes/items/item_piles.h"
 #include "map/effects/map_effects.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
@@ -391,6 +392,15 @@ TEST_F(SavedGameWorld, TheGroundMarksOfTheBattleLeftAreGoneAfterALoad) {
     EXPECT_LT(FindMapEffectAt(5, 5), 0);
     GetProgramOptions().options = saved;
     FreeEffectTables();
+}
+
+// The limit on item piles counts the piles of the battle that is played: a game loaded into a
+// battle that had made its last pile can still drop items on the ground.
+TEST_F(SavedGameWorld, TheLoadedBattleCountsItsOwnItemPiles) {
+    ASSERT_TRUE(SaveGame()) << GetSavedGameError();
+    GetWorldObjectsState().itemPiles.count = PileLimit;
+    ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
+    EXPECT_EQ(GetPileCount(), 0);
 }
 
 // The summary the load dialogs show names the battle after the hero: the scenario, the random
