@@ -376,6 +376,10 @@ const SideMapCounter& GetSideMapCounter(int side) {
     return Sync().mapCounters[side];
 }
 
+void SetSideMapCounter(int side, const SideMapCounter& counter) {
+    if (side >= 0 && side < NetCounterSides) Sync().mapCounters[side] = counter;
+}
+
 void HideSideMapCounter(int side) {
     if (side >= 0 && side < NetCounterSides) Sync().mapCounters[side].shown = 0;
 }

@@ -23,6 +23,8 @@
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
 #include "map/weather/weather.h"
+#include "messages/dispatch/start_sync.h"
+#include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "records/game_mode.h"
@@ -401,6 +403,21 @@ TEST_F(SavedGameWorld, TheLoadedBattleCountsItsOwnItemPiles) {
     GetWorldObjectsState().itemPiles.count = PileLimit;
     ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
     EXPECT_EQ(GetPileCount(), 0);
+}
+
+// The sides' scenario counters (the scores that events raise and test) come back with the game,
+// and none of the battle left stays.
+TEST_F(SavedGameWorld, TheSidesScenarioCountersComeBackWithTheGame) {
+    SideMapCounter(&counters)[NetCounterSides] = GetMessagesState().startSync.mapCounters;
+    counters[1] = SideMapCounter{1, 42};
+    ASSERT_TRUE(SaveGame()) << GetSavedGameError();
+    counters[1] = SideMapCounter{};
+    counters[2] = SideMapCounter{1, 7};
+    ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
+    EXPECT_EQ(GetSideMapCounter(1).shown, 1);
+    EXPECT_EQ(GetSideMapCounter(1).value, 42);
+    EXPECT_EQ(GetSideMapCounter(2).shown, 0);
+    EXPECT_EQ(GetSideMapCounter(2).value, 0);
 }
 
 // The summary the load dialogs show names the battle after the hero: the scenario, the random
