@@ -88,8 +88,11 @@ void ResetReadyFlags() {
     std::memset(s.ready, 0, sizeof s.ready);
     std::memset(s.posted, 0, sizeof s.posted);
     s.tearDownRequested = 0;
-    // The map counters belong to one battle.
-    for (SideMapCounter& c : s.mapCounters) c = SideMapCounter{};
+    ResetSideMapCounters();
+}
+
+void ResetSideMapCounters() {
+    for (SideMapCounter& c : Sync().mapCounters) c = SideMapCounter{};
 }
 
 bool IsWaitingForPlayers() {
