@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
@@ -74,7 +75,8 @@ void SendUnitState(const Unit* unit) {
     r.stats = unit->record;
     uint8_t payload[UnitRecreateSize] = {};
     WriteUnitCreateRecord(r, payload);
-    StoreU32(payload + 138, tess::clock::TimeGetTime());
+    // The stamp is weighed against the time an id was marked dead, which is battle time.
+    StoreU32(payload + 138, GetGameClock());
     Post(NetCodeUnitRecreate, payload, sizeof payload);
 }
 
@@ -93,7 +95,7 @@ void SendBuildingState(const Building* building) {
     r.stats = building->record;
     uint8_t payload[ObjectRecreateSize] = {};
     WriteObjectCreateRecord(r, payload);
-    StoreU32(payload + 137, tess::clock::TimeGetTime());
+    StoreU32(payload + 137, GetGameClock());
     Post(NetCodeObjectRecreate, payload, sizeof payload);
 }
 

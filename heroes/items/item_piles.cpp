@@ -670,6 +670,41 @@ void ResetItemPiles() {
     Piles() = ItemPilesState{};
 }
 
+void ResumeItemPilesAfterLoad() {
+    ItemPilesState& piles = Piles();
+    piles = ItemPilesState{};
+    int highest = -1;
+    auto note = [&](const ItemRecord& item, const MapSprite* at, uint32_t carrier, int slot,
+                    bool onGround) {
+        if (item.IsEmpty()) return;
+        Track(item.inPlayIndex, at, carrier, item, slot, onGround);
+        highest = std::max<int>(highest, item.inPlayIndex);
+    };
+    if (const SpriteManager* sprites = GetSpriteManager()) {
+        for (int row = 0; row < sprites->GetRowCount(); ++row) {
+            for (const MapSprite* s = sprites->GetRowSprites(row); s != nullptr; s = s->rowNext) {
+                const WorldObject* o = s->owner;
+                if (o == nullptr || o->GetKind() != ObjectKindGroundItem) continue;
+                const auto* pile = static_cast<const GroundItem*>(o);
+                ++piles.count;
+                for (int slot = 0; slot < PileSlots; ++slot) {
+                    note(GetPileItem(*pile, slot), s, pile->id, slot, true);
+                }
+            }
+        }
+    }
+    for (int side = 0; side < 6; ++side) {
+        const PlayerHeroBlock* block = GetPlayerHeroBlock(side);
+        if (block == nullptr) continue;
+        const WorldObject* hero = GetSideHeroObject(side);
+        for (int slot = 0; slot < HeroBlockItems; ++slot) {
+            note(block->items[static_cast<size_t>(slot)], hero != nullptr ? hero->sprite : nullptr,
+                 hero != nullptr ? hero->id : 0, slot, false);
+        }
+    }
+    piles.serialCounter = static_cast<uint16_t>(highest + 1);
+}
+
 bool SendItemToPile(const GroundItem& pile, const ItemRecord& item, int side) {
     const int slot = FirstFreePileSlot(pile);
     if (slot < 0) return false;

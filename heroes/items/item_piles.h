@@ -164,6 +164,9 @@ const PileTrackingEntry* GetPileTracking(int serial);
 void StartItemPiles();
 // The end of a battle: everything, the held messages too.
 void ResetItemPiles();
+// A saved game loaded: the piles that stand on its map are counted, the serials of its items
+// tracked and counted on from the highest, and nothing the battle left waited for or held stays.
+void ResumeItemPilesAfterLoad();
 
 // Posts 403 putting an item into the next free slot of a pile; false when the pile is full.
 bool SendItemToPile(const GroundItem& pile, const ItemRecord& item, int side);

@@ -238,6 +238,10 @@ void FreeMapEffects() {
     FreeMapOverlays();
 }
 
+void ResyncWeatherClock() {
+    if (MapEffects* m = Record()) m->referenceTime = GetGameClock();
+}
+
 bool MapEffectsExist() {
     return Record() != nullptr;
 }

@@ -102,6 +102,9 @@ void InstallWeatherHandlers();
 bool CreateMapEffects();
 bool MapEffectsExist();
 void FreeMapEffects();
+// After the game clock was set anew (a saved game loaded into a running battle), the random
+// weather measures its pauses from the new clock.
+void ResyncWeatherClock();
 
 // The weather's chunk "SOLC" of a saved game: the writer writes header and body, the reader the
 // body after its tag; false on a failed write or read.

@@ -88,8 +88,11 @@ void ResetReadyFlags() {
     std::memset(s.ready, 0, sizeof s.ready);
     std::memset(s.posted, 0, sizeof s.posted);
     s.tearDownRequested = 0;
-    // The map counters belong to one battle.
-    for (SideMapCounter& c : s.mapCounters) c = SideMapCounter{};
+    ResetSideMapCounters();
+}
+
+void ResetSideMapCounters() {
+    for (SideMapCounter& c : Sync().mapCounters) c = SideMapCounter{};
 }
 
 bool IsWaitingForPlayers() {
@@ -374,6 +377,10 @@ const SideMapCounter& GetSideMapCounter(int side) {
     static const SideMapCounter none{};
     if (side < 0 || side >= NetCounterSides) return none;
     return Sync().mapCounters[side];
+}
+
+void SetSideMapCounter(int side, const SideMapCounter& counter) {
+    if (side >= 0 && side < NetCounterSides) Sync().mapCounters[side] = counter;
 }
 
 void HideSideMapCounter(int side) {

@@ -65,6 +65,10 @@ void BroadcastPlayerStats();
 void HandlePlayerStats(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleSideCounter(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 const SideMapCounter& GetSideMapCounter(int side);
+// Puts a side's counter back as a saved game holds it.
+void SetSideMapCounter(int side, const SideMapCounter& counter);
+// Hides every side's counter and sets it to 0: the counters belong to one battle.
+void ResetSideMapCounters();
 // Hides a side's map counter (a side out of the game).
 void HideSideMapCounter(int side);
 

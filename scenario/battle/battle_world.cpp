@@ -218,6 +218,8 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     FreeFogOfWar();
     ResetHeroBlocks();
     StartItemPiles();
+    // The scores of the battle before are not this one's, also where no set-up screen led here.
+    ResetSideMapCounters();
     KeepOnlineDuringLoad();
     // The types another scenario changed are the game data's again before this world reads its own.
     RestoreStockTypeRecords();

@@ -6,6 +6,7 @@
 
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
+#include "messages/dispatch/start_sync.h"
 #include "records/game_mode.h"
 #include "records/game_rules.h"
 #include "records/game_setup_record.h"
@@ -159,6 +160,10 @@ void GameStateBlock::Write(tess::bytes::ByteWriter& w) const {
         std::vector<uint8_t> records = eventRecords;
         records.resize(EventTableBytes, 0);
         w.Bytes(records.data(), records.size());
+        for (const auto& [shown, value] : sideCounters) {
+            w.U8(shown);
+            w.U16(value);
+        }
     }
     w.Zeros(save_body::GameState - (w.Size() - start));
 }
@@ -263,6 +268,10 @@ bool GameStateBlock::Read(tess::bytes::ByteReader& r) {
         }
         b.eventRecords.resize(EventTableBytes);
         r.Bytes(b.eventRecords.data(), b.eventRecords.size(), "event records");
+        for (auto& [shown, value] : b.sideCounters) {
+            shown = r.U8("side counter shown") != 0 ? 1 : 0;
+            value = r.U16("side counter");
+        }
     }
     r.Seek(start + save_body::GameState, "end of game state");
     if (!r.Ok()) return false;
@@ -326,6 +335,10 @@ GameStateBlock CaptureGameState() {
     b.eventRecords.reserve(EventTableBytes);
     for (const ScenarioEvent& e : table.events) {
         b.eventRecords.insert(b.eventRecords.end(), e.bytes.begin(), e.bytes.end());
+    }
+    for (size_t side = 0; side < b.sideCounters.size(); ++side) {
+        const SideMapCounter& c = GetSideMapCounter(static_cast<int>(side));
+        b.sideCounters[side] = {c.shown, c.value};
     }
     return b;
 }
@@ -392,5 +405,10 @@ void ApplyGameState(const GameStateBlock& b) {
             std::copy_n(b.eventRecords.begin() + static_cast<ptrdiff_t>(i * ScenarioEventSize),
                         ScenarioEventSize, table.events[i].bytes.begin());
         }
+    }
+    // The scores of the loaded battle, never those of the battle left (an older file: none).
+    for (size_t side = 0; side < b.sideCounters.size(); ++side) {
+        const auto& [shown, value] = b.sideCounters[side];
+        SetSideMapCounter(static_cast<int>(side), SideMapCounter{shown, value});
     }
 }

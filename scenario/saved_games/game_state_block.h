@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bytes/bytes.h"
@@ -61,7 +62,9 @@ inline constexpr size_t ManaSwitch = ExtrasTag + 4;      // signed 16-bit
 inline constexpr size_t ManaSwitchEnd = ManaSwitch + 2;  // 32-bit, game clock, 0 no end
 inline constexpr size_t EventCount = ManaSwitchEnd + 4;  // signed 16-bit, 0..EventCapacity
 inline constexpr size_t Events = EventCount + 2;         // the event records as stored
-inline constexpr size_t ExtrasEnd = Events + EventTableBytes;
+// The sides' scenario counters, 7 x (shown byte, 16-bit value); older files hold zeros here.
+inline constexpr size_t SideCounters = Events + EventTableBytes;
+inline constexpr size_t ExtrasEnd = SideCounters + 7 * 3;
 }  // namespace game_state
 static_assert(game_state::ExtrasEnd <= save_body::GameState);
 inline constexpr char BattleExtrasTag[] = "SGXB";
@@ -113,6 +116,8 @@ struct GameStateBlock {
     uint32_t manaSwitchEnd = 0;
     int16_t eventCount = 0;
     std::vector<uint8_t> eventRecords;  // EventTableBytes when hasExtras
+    // The scenario counter of each side: shown flag and value.
+    std::array<std::pair<uint8_t, uint16_t>, 7> sideCounters{};
 
     // Appends exactly save_body::GameState bytes.
     void Write(tess::bytes::ByteWriter& w) const;

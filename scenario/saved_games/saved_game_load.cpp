@@ -4,8 +4,10 @@
 #include "audio/sound/ambience_state.h"
 #include "frame/clock/game_clock.h"
 #include "frame/settings/program_options.h"
+#include "heroes/items/item_piles.h"
 #include "heroes/retinue/retinue_state.h"
 #include "map/displays/on_map_displays.h"
+#include "map/effects/map_effects.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
@@ -464,6 +466,8 @@ private:
     void Finish() {
         MapView* view = GetMapView();
         SetGameClock(walk_.header.clock);
+        ResyncWeatherClock();
+        ResumeItemPilesAfterLoad();
         RestoreOnMapDisplays();
         // The path costs and sectors of the loaded map, then every unit back on its cells.
         RebuildPathCostGrid();
@@ -512,6 +516,9 @@ void FreeRunningBattle() {
     DiscardSpriteManager();
     DiscardPassGrid();
     ResetGroupEffects();
+    // Footprints and blood are not saved: those of the battle left would lie on the loaded map
+    // until their end times, which the loaded clock may not reach for a long while.
+    ClearMapEffectInstances();
 }
 
 }  // namespace

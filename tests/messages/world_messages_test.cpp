@@ -841,16 +841,20 @@ TEST_F(MessagesWorldEffects, CorpsesAreClearedUpToTheCirclesLastRow) {
 }
 
 int g_recreations = 0;
+uint32_t g_recreationStamp = 0;
 
 // A machine that lacks an object gets its whole record once the object has stood for 2 s on the
-// clock its registration was taken on; asked sooner, the host stays silent.
+// clock its registration was taken on; asked sooner, the host stays silent. The record's stamp is
+// the battle's time, the clock that deaths are marked on, which the receiver compares it with.
 TEST_F(MessagesWorldEffects, ObjectRecordIsSentOnceTheObjectHasStoodTwoSeconds) {
     tess::clock::InstallClock(&net_.clock);
     Unit* unit = world_.AddUnit(Soldier, 1, 4, 4);
     ASSERT_NE(unit, nullptr);
     g_recreations = 0;
-    SetNetCodeHandler(254,
-                      [](const NetMessageHeader&, const uint8_t*, size_t) { ++g_recreations; });
+    SetNetCodeHandler(254, [](const NetMessageHeader&, const uint8_t* payload, size_t) {
+        ++g_recreations;
+        g_recreationStamp = tess::bytes::LoadU32(payload + 138);
+    });
     std::vector<uint8_t> ask(5, 0);
     StoreU32(ask.data(), unit->id);
     ask[4] = 1;
@@ -858,8 +862,10 @@ TEST_F(MessagesWorldEffects, ObjectRecordIsSentOnceTheObjectHasStoodTwoSeconds) 
     Post(net_, *host_, 0, 320, ask);
     EXPECT_EQ(g_recreations, 0);
     net_.clock.Advance(1000);
+    SetGameClock(41000);
     Post(net_, *host_, 0, 320, ask);
     EXPECT_EQ(g_recreations, 1);
+    EXPECT_EQ(g_recreationStamp, 41000u);
     SetNetCodeHandler(NetCodeUnitRecreate, HandleUnitRecreate);
     tess::clock::InstallClock(nullptr);
 }

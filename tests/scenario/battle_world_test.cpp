@@ -24,6 +24,8 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
 #include "map/view/map_view.h"
+#include "messages/dispatch/start_sync.h"
+#include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "platform/sound/null_sound_device.h"
@@ -330,6 +332,15 @@ TEST_F(BattleWorld, AMapWithoutClimateTilesIsPlains) {
     for (auto& e : view->grid[0]) e.slot = 0;
     EXPECT_EQ(DetectMapClimate(), 0);
     EXPECT_EQ(GetBattleState().climateName, "Desert");
+}
+
+// The sides' scenario counters are scores of one battle: a battle started without the set-up
+// screen (the tutorial) does not begin with those of the battle before it.
+TEST_F(BattleWorld, ANewBattleStartsWithoutTheScenarioCountersOfTheLast) {
+    GetMessagesState().startSync.mapCounters[2] = SideMapCounter{1, 30};
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    EXPECT_EQ(GetSideMapCounter(2).shown, 0);
+    EXPECT_EQ(GetSideMapCounter(2).value, 0);
 }
 
 TEST_F(BattleWorld, StartPositionReturnsOnAMapWithoutAnAcceptableCell) {

@@ -12,13 +12,19 @@
 
 #include "audio/sound/audio_state.h"
 #include "frame/clock/game_clock.h"
+#include "frame/settings/program_options.h"
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/campaign_links.h"
+#include "heroes/items/item_piles.h"
+#include "map/effects/map_effects.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
+#include "map/weather/weather.h"
+#include "messages/dispatch/start_sync.h"
+#include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "records/game_mode.h"
@@ -358,6 +364,60 @@ TEST_F(SavedGameWorld, SavingAgainReplacesTheFileAndTheHeaderReadsBack) {
     EXPECT_EQ(header.summary.rfind("Aldric  -  ", 0), 0u) << header.summary;
     EXPECT_FALSE(header.date.empty());
     EXPECT_LE(header.date.size(), save_header::DateMaxLength);
+}
+
+// The game clock runs on in the menus, so a loaded battle's clock is usually far from the one the
+// weather's record was made on: the random weather measures its pauses from the loaded clock.
+TEST_F(SavedGameWorld, RandomWeatherCountsFromTheLoadedClock) {
+    SetGameClock(50000);
+    ASSERT_TRUE(SaveGame()) << GetSavedGameError();
+    // The battle that the game is loaded into was made long after.
+    SetGameClock(5000000);
+    ASSERT_TRUE(CreateMapEffects());
+    ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
+    EXPECT_EQ(GetGameClock(), 50000u);
+    EXPECT_EQ(GetMapEffects()->referenceTime, 50000u);
+    FreeMapEffects();
+}
+
+// The marks on the ground (footprints, blood) belong to the battle that was running: they are
+// not saved, and none of them is left on the loaded map, whatever their end times say.
+TEST_F(SavedGameWorld, TheGroundMarksOfTheBattleLeftAreGoneAfterALoad) {
+    ASSERT_TRUE(SaveGame()) << GetSavedGameError();
+    ASSERT_TRUE(AllocEffectTables(128, 2048));
+    RegisterEffectTypes();
+    const OptionsRecord saved = GetProgramOptions().options;
+    GetProgramOptions().options.mapEffects = 1;
+    ASSERT_EQ(SpawnMapEffect(tess::bytes::FourCC("EDFS"), 2, 5, 5), 1);
+    ASSERT_GE(FindMapEffectAt(5, 5), 0);
+    ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
+    EXPECT_LT(FindMapEffectAt(5, 5), 0);
+    GetProgramOptions().options = saved;
+    FreeEffectTables();
+}
+
+// The limit on item piles counts the piles of the battle that is played: a game loaded into a
+// battle that had made its last pile can still drop items on the ground.
+TEST_F(SavedGameWorld, TheLoadedBattleCountsItsOwnItemPiles) {
+    ASSERT_TRUE(SaveGame()) << GetSavedGameError();
+    GetWorldObjectsState().itemPiles.count = PileLimit;
+    ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
+    EXPECT_EQ(GetPileCount(), 0);
+}
+
+// The sides' scenario counters (the scores that events raise and test) come back with the game,
+// and none of the battle left stays.
+TEST_F(SavedGameWorld, TheSidesScenarioCountersComeBackWithTheGame) {
+    SideMapCounter(&counters)[NetCounterSides] = GetMessagesState().startSync.mapCounters;
+    counters[1] = SideMapCounter{1, 42};
+    ASSERT_TRUE(SaveGame()) << GetSavedGameError();
+    counters[1] = SideMapCounter{};
+    counters[2] = SideMapCounter{1, 7};
+    ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
+    EXPECT_EQ(GetSideMapCounter(1).shown, 1);
+    EXPECT_EQ(GetSideMapCounter(1).value, 42);
+    EXPECT_EQ(GetSideMapCounter(2).shown, 0);
+    EXPECT_EQ(GetSideMapCounter(2).value, 0);
 }
 
 // The summary the load dialogs show names the battle after the hero: the scenario, the random
