@@ -93,7 +93,7 @@ void OnTimer() {
 // battle (and to the tutorial page it stood in front of). Asked again while the question is open,
 // or soon after it was put when something else took its place unanswered (the player insists),
 // or where nothing would be lost (the menus, a battle already decided), the window closes.
-inline constexpr uint32_t InsistingCloseMs = 30000;
+inline constexpr int32_t InsistingCloseMs = 30000;
 
 bool AskBeforeClosing() {
     if (!IsBattleScreenOpen() || IsBattleOutcomeShown()) return false;
