@@ -350,7 +350,6 @@ int32_t MainMenuHandler(InterfaceEvent* event) {
 void RunMainMenuChoice(int32_t index) {
     if (index < 0 || index >= MainMenuChoiceCount) return;
     PlayClickSound();
-    MainMenuState& s = GetMainMenuState();
     Display* d = GetDisplay();
     switch (index) {
         case 0:
