@@ -107,6 +107,52 @@ bool HostMayPlace(uint32_t code, int x, int top, int owner, const WorldObject* b
     return CanPlaceObjectAt(code, viewX, viewY, owner, false);
 }
 
+// Whether the message being handled is the host's word: sent by the host's machine, or made here
+// when this machine hosts (a game without a session is this machine's alone).
+bool SentByHost() {
+    const MessagesState& state = GetMessagesState();
+    const NetDelivery* delivery = state.delivery;
+    if (delivery == nullptr || !delivery->fromNetwork)
+        return GetNetSession() == nullptr || IsNetHost();
+    return state.session != nullptr && delivery->senderSlot == state.session->GetHostSlot();
+}
+
+bool ActsAsHost() {
+    return GetNetSession() == nullptr || IsNetHost();
+}
+
+// The done byte of 272: the worker leaves the work (the side's report), or, from the host, leaves
+// it onto the cell that stands at 17 (column) and 19 (row) in place of the sender's time.
+constexpr uint8_t WorkLeftAtCell = 2;
+constexpr size_t WorkProgressSize = 26;
+
+// The unit kept in the building comes out where the host says: the host finds the free cell
+// nearest to where it went in and tells every machine, which puts it there without a search of
+// its own (each machine's map has other units a step behind or ahead, so each would find another
+// cell). A machine that does not host keeps the unit inside until the host's word comes.
+void ReleaseKeptWorker(Building* b, const uint8_t* payload) {
+    Unit* kept = b->worker;
+    if (kept == nullptr) return;
+    int x = -1, y = -1;
+    const bool hostsCell = payload[16] == WorkLeftAtCell && SentByHost();
+    if (hostsCell) {
+        x = static_cast<int16_t>(LoadU16(payload + 17));
+        y = static_cast<int16_t>(LoadU16(payload + 19));
+    } else if (!ActsAsHost() || !FindReturnCell(kept, x, y)) {
+        return;
+    }
+    PlaceUnitOnCell(kept, x, y);
+    b->worker = nullptr;
+    ResumeOrdersAfterWork(kept);
+    if (hostsCell) return;
+    uint8_t word[WorkProgressSize];
+    std::copy(payload, payload + WorkProgressSize, word);
+    word[16] = WorkLeftAtCell;
+    StoreU16(word + 17, static_cast<uint16_t>(x));
+    StoreU16(word + 19, static_cast<uint16_t>(y));
+    ConstructionPost(NetCodeTrainingReport, word, sizeof word);
+}
+
 int32_t AllocFor(int owner) {
     ObjectRegistry* registry = GetObjectRegistry();
     return registry != nullptr && owner >= 0 && owner < SideCount ? registry->AllocObjectId(owner)
@@ -180,10 +226,10 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
     }
 }
 
-// 272: building id; hit points; stage; remaining and total time; done; (the sender's time);
-// worker id at 21; stage value B at 25.
+// 272: building id; hit points; stage; remaining and total time; done; (the sender's time, or
+// the host's cell for the leaving worker); worker id at 21; stage value B at 25.
 void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t size) {
-    if (size < 26) return;
+    if (size < WorkProgressSize) return;
     const int32_t workerId = static_cast<int32_t>(LoadU32(payload + 21));
     Unit* worker = workerId >= 0 && workerId < ObjectIdCount
                        ? AsUnit(ConstructionLiveObject(workerId))
@@ -202,11 +248,7 @@ void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t 
     }
     if (payload[16] != 0) {
         b->working = 1;
-        if (Unit* kept = b->worker) {
-            kept->PlaceOnMap(-1, -1);
-            b->worker = nullptr;
-            ResumeOrdersAfterWork(kept);
-        }
+        ReleaseKeptWorker(b, payload);
         b->nextDecayTime = now + RecheckDelayMs;
         return;
     }

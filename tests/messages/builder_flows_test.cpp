@@ -437,3 +437,56 @@ TEST(BuilderFlows, ASidesOwnCompletionDoesNotChooseItsBuildersCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// A worker its player calls out of a site comes out where the host finds room for it: the side's
+// machine says the worker leaves, the host chooses the cell and tells every machine, which puts
+// the worker there. A machine whose own map closes that cell would otherwise let it out elsewhere.
+TEST(BuilderFlows, AWorkerCalledOutOfASiteStandsOnTheHostsCellEverywhere) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    uint32_t site = 0, worker = 0;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            world_test::LayPlain();
+            w.AddBuildingType(Keep, 3, 3);
+            Building* b = w.AddBuilding(Keep, GuestSide, 40, 40);
+            Unit* u = w.AddUnit(Soldier, GuestSide, 30, 40);
+            u->TakeOffMap();
+            b->working = 1;
+            b->workStart = GetGameClock();
+            b->workEnd = GetGameClock() + 20000;
+            b->worker = u;
+            site = b->id;
+            worker = u->id;
+        });
+    }
+    // Closed ground where the worker went in, on that machine only.
+    uint8_t* ground = nullptr;
+    peers.net.On(*peers.machines[HostileSide], [&] {
+        ground = &GetTerrainState().terrainClass[static_cast<size_t>(30 * MaxMapCells + 40)];
+        *ground = 12;
+    });
+    peers.net.On(*peers.machines[GuestSide], [&] {
+        AsBuilding(GetObjectRegistry()->GetObjectById(site, GuestSide))->SendTrainingReport();
+    });
+    ASSERT_TRUE(peers.Idle());
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            SCOPED_TRACE(::testing::Message() << "machine " << m);
+            const Unit* u = BuilderUnit(worker, GuestSide);
+            ASSERT_NE(u, nullptr);
+            EXPECT_EQ(u->inside, 0);
+            EXPECT_EQ(u->sprite->cellX, 30);
+            EXPECT_EQ(u->sprite->cellY, 40);
+            EXPECT_EQ(AsBuilding(GetObjectRegistry()->GetObjectById(site, GuestSide))->worker,
+                      nullptr);
+        });
+    }
+    for (TestMachine* m : peers.machines) EXPECT_EQ(m->state.drops.Total(), 0u);
+    *ground = 0;
+}
+
+}  // namespace
