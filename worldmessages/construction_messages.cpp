@@ -121,36 +121,43 @@ bool ActsAsHost() {
     return GetNetSession() == nullptr || IsNetHost();
 }
 
-// The done byte of 272: the worker leaves the work (the side's report), or, from the host, leaves
-// it onto the cell that stands at 17 (column) and 19 (row) in place of the sender's time.
-constexpr uint8_t WorkLeftAtCell = 2;
 constexpr size_t WorkProgressSize = 26;
 
 // The unit kept in the building comes out where the host says: the host finds the free cell
-// nearest to where it went in and tells every machine, which puts it there without a search of
-// its own (each machine's map has other units a step behind or ahead, so each would find another
-// cell). A machine that does not host keeps the unit inside until the host's word comes.
-void ReleaseKeptWorker(Building* b, const uint8_t* payload) {
+// nearest to where it went in and tells every machine (SendWorkerLeftAtCell), which puts it
+// there without a search of its own (each machine's map has other units a step behind or
+// ahead, so each would find another cell). A machine that does not host keeps the unit inside
+// until the host's word comes.
+void ReleaseKeptWorker(Building* b) {
     Unit* kept = b->worker;
-    if (kept == nullptr) return;
     int x = -1, y = -1;
-    const bool hostsCell = payload[16] == WorkLeftAtCell && SentByHost();
-    if (hostsCell) {
-        x = static_cast<int16_t>(LoadU16(payload + 17));
-        y = static_cast<int16_t>(LoadU16(payload + 19));
-    } else if (!ActsAsHost() || !FindReturnCell(kept, x, y)) {
-        return;
-    }
+    if (kept == nullptr || !ActsAsHost() || !FindReturnCell(kept, x, y)) return;
     PlaceUnitOnCell(kept, x, y);
     b->worker = nullptr;
     ResumeOrdersAfterWork(kept);
-    if (hostsCell) return;
-    uint8_t word[WorkProgressSize];
-    std::copy(payload, payload + WorkProgressSize, word);
-    word[16] = WorkLeftAtCell;
-    StoreU16(word + 17, static_cast<uint16_t>(x));
-    StoreU16(word + 19, static_cast<uint16_t>(y));
-    ConstructionPost(NetCodeTrainingReport, word, sizeof word);
+    b->SendWorkerLeftAtCell(kept, x, y);
+}
+
+// The host's word on where a working unit comes out: out of its building, which goes on, or out
+// of a site that fell with it inside (which this machine destroyed without letting it out).
+void LetWorkerOutAtHostsCell(const uint8_t* payload) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    const int64_t workerId = LoadU32(payload + 21), siteId = LoadU32(payload);
+    if (registry == nullptr || workerId >= ObjectIdCount || siteId >= ObjectIdCount) return;
+    Unit* unit = AsUnit(registry->GetObjectById(workerId, -1));
+    if (unit == nullptr || unit->IsDead()) return;
+    const int x = static_cast<int16_t>(LoadU16(payload + 17));
+    const int y = static_cast<int16_t>(LoadU16(payload + 19));
+    Building* b = AsBuilding(registry->GetObjectById(siteId, -1));
+    if (b != nullptr && b->worker == unit) {
+        PlaceUnitOnCell(unit, x, y);
+        b->worker = nullptr;
+        ResumeOrdersAfterWork(unit);
+        b->nextDecayTime = GetGameClock() + RecheckDelayMs;
+        return;
+    }
+    if (unit->inside != 0 && (b == nullptr || b->IsDead() || !b->working))
+        PlaceUnitOnCell(unit, x, y);
 }
 
 int32_t AllocFor(int owner) {
@@ -230,6 +237,10 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
 // the host's cell for the leaving worker); worker id at 21; stage value B at 25.
 void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < WorkProgressSize) return;
+    if (payload[16] == WorkLeftAtCell && SentByHost()) {
+        LetWorkerOutAtHostsCell(payload);
+        return;
+    }
     const int32_t workerId = static_cast<int32_t>(LoadU32(payload + 21));
     Unit* worker = workerId >= 0 && workerId < ObjectIdCount
                        ? AsUnit(ConstructionLiveObject(workerId))
@@ -248,7 +259,7 @@ void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t 
     }
     if (payload[16] != 0) {
         b->working = 1;
-        ReleaseKeptWorker(b, payload);
+        ReleaseKeptWorker(b);
         b->nextDecayTime = now + RecheckDelayMs;
         return;
     }
