@@ -107,6 +107,59 @@ bool HostMayPlace(uint32_t code, int x, int top, int owner, const WorldObject* b
     return CanPlaceObjectAt(code, viewX, viewY, owner, false);
 }
 
+// Whether the message being handled is the host's word: sent by the host's machine, or made here
+// when this machine hosts (a game without a session is this machine's alone).
+bool SentByHost() {
+    const MessagesState& state = GetMessagesState();
+    const NetDelivery* delivery = state.delivery;
+    if (delivery == nullptr || !delivery->fromNetwork)
+        return GetNetSession() == nullptr || IsNetHost();
+    return state.session != nullptr && delivery->senderSlot == state.session->GetHostSlot();
+}
+
+bool ActsAsHost() {
+    return GetNetSession() == nullptr || IsNetHost();
+}
+
+constexpr size_t WorkProgressSize = 26;
+
+// The unit kept in the building comes out where the host says: the host finds the free cell
+// nearest to where it went in and tells every machine (SendWorkerLeftAtCell), which puts it
+// there without a search of its own (each machine's map has other units a step behind or
+// ahead, so each would find another cell). A machine that does not host keeps the unit inside
+// until the host's word comes.
+void ReleaseKeptWorker(Building* b) {
+    Unit* kept = b->worker;
+    int x = -1, y = -1;
+    if (kept == nullptr || !ActsAsHost() || !FindReturnCell(kept, x, y)) return;
+    PlaceUnitOnCell(kept, x, y);
+    b->worker = nullptr;
+    ResumeOrdersAfterWork(kept);
+    b->SendWorkerLeftAtCell(kept, x, y);
+}
+
+// The host's word on where a working unit comes out: out of its building, which goes on, or out
+// of a site that fell with it inside (which this machine destroyed without letting it out).
+void LetWorkerOutAtHostsCell(const uint8_t* payload) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    const int64_t workerId = LoadU32(payload + 21), siteId = LoadU32(payload);
+    if (registry == nullptr || workerId >= ObjectIdCount || siteId >= ObjectIdCount) return;
+    Unit* unit = AsUnit(registry->GetObjectById(workerId, -1));
+    if (unit == nullptr || unit->IsDead()) return;
+    const int x = static_cast<int16_t>(LoadU16(payload + 17));
+    const int y = static_cast<int16_t>(LoadU16(payload + 19));
+    Building* b = AsBuilding(registry->GetObjectById(siteId, -1));
+    if (b != nullptr && b->worker == unit) {
+        PlaceUnitOnCell(unit, x, y);
+        b->worker = nullptr;
+        ResumeOrdersAfterWork(unit);
+        b->nextDecayTime = GetGameClock() + RecheckDelayMs;
+        return;
+    }
+    if (unit->inside != 0 && (b == nullptr || b->IsDead() || !b->working))
+        PlaceUnitOnCell(unit, x, y);
+}
+
 int32_t AllocFor(int owner) {
     ObjectRegistry* registry = GetObjectRegistry();
     return registry != nullptr && owner >= 0 && owner < SideCount ? registry->AllocObjectId(owner)
@@ -180,10 +233,14 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
     }
 }
 
-// 272: building id; hit points; stage; remaining and total time; done; (the sender's time);
-// worker id at 21; stage value B at 25.
+// 272: building id; hit points; stage; remaining and total time; done; (the sender's time, or
+// the host's cell for the leaving worker); worker id at 21; stage value B at 25.
 void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t size) {
-    if (size < 26) return;
+    if (size < WorkProgressSize) return;
+    if (payload[16] == WorkLeftAtCell && SentByHost()) {
+        LetWorkerOutAtHostsCell(payload);
+        return;
+    }
     const int32_t workerId = static_cast<int32_t>(LoadU32(payload + 21));
     Unit* worker = workerId >= 0 && workerId < ObjectIdCount
                        ? AsUnit(ConstructionLiveObject(workerId))
@@ -202,11 +259,7 @@ void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t 
     }
     if (payload[16] != 0) {
         b->working = 1;
-        if (Unit* kept = b->worker) {
-            kept->PlaceOnMap(-1, -1);
-            b->worker = nullptr;
-            ResumeOrdersAfterWork(kept);
-        }
+        ReleaseKeptWorker(b);
         b->nextDecayTime = now + RecheckDelayMs;
         return;
     }

@@ -22,6 +22,7 @@
 #include "world/placement/object_placement.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
@@ -108,6 +109,11 @@ void CreateObjectFromRecord(const ObjectCreateRecord& r) {
         return;
     }
     sprite->PlaceSpriteAtTile(r.x / 32, r.y / 24, building);
+    // Every machine makes the same objects from the same records, so every machine counts them:
+    // what a scenario, a random map or an event places is the side's as much as what it builds.
+    // A building that yields resources is left out, as it is when it is built and when it falls.
+    if (!building->HasResourceYield())
+        CountGameEvent(building->typeIndex, StatGained, building->owner, -1, 0);
 }
 
 void CreateUnitFromRecord(const UnitCreateRecord& r) {
@@ -125,6 +131,7 @@ void CreateUnitFromRecord(const UnitCreateRecord& r) {
         return;
     }
     sprite->PlaceSpriteAtTile(x, y, unit);
+    CountKill(unit->armyTypeIndex, StatGained, unit->owner, -1);
     if (unit->IsHero()) {
         // The creation value of a hero is its class.
         SetSideHeroUnit(r.owner, unit, r.experience);

@@ -33,6 +33,9 @@ namespace {
 constexpr uint32_t PileSpriteCode = 0x50414D49;  // "IMAP"
 constexpr int SpriteDefaults[3] = {0, 4, 1};
 constexpr int16_t NoSerial = -1;
+// Within an item record: its kind and, for a resource treasure, its amount.
+constexpr size_t ItemKindOffset = 28;
+constexpr size_t ItemAmountOffset = 124;
 
 ItemPilesState& Piles() {
     return GetWorldObjectsState().itemPiles;
@@ -319,6 +322,35 @@ void ApplyMoveItem(const uint8_t* payload) {
     }
 }
 
+namespace {
+
+// A resource treasure of the random map comes whole in its 401, which no item message follows:
+// the treasure's type (14 to 17) and amount stand in the first two sprite values and the resource
+// it names in the third.
+constexpr int FirstTreasureType = 14;
+constexpr int TreasureResourceKinds[4] = {0, 2, 1, 3};
+
+bool IsResourceTreasure(const CreatePileMessage& m) {
+    const int type = m.spriteValues[0];
+    if (m.ownSpriteValues == 0 || type < FirstTreasureType || type > FirstTreasureType + 3) {
+        return false;
+    }
+    return m.spriteValues[1] > 0 &&
+           m.spriteValues[2] == TreasureResourceKinds[type - FirstTreasureType];
+}
+
+// The pile holds the host's roll as its one record, an unused slot that the pick-up reads for its
+// kind and amount, and is marked as a treasure: every machine's pile gives what the host rolled.
+void HoldResourceTreasure(GroundItemRecord& record, const CreatePileMessage& m) {
+    uint8_t* first = record.bytes.data();
+    tess::bytes::StoreU32(first + ItemKindOffset, m.spriteValues[0]);
+    tess::bytes::StoreU32(first + ItemAmountOffset, m.spriteValues[1]);
+    StoreU16(first + PileCountOffset, 1);
+    record.bytes[PileValueOffset] = 1;
+}
+
+}  // namespace
+
 void CreatePile(const CreatePileMessage& m) {
     ObjectRegistry* registry = GetObjectRegistry();
     if (m.pileId < 0) {
@@ -357,6 +389,7 @@ void CreatePile(const CreatePileMessage& m) {
                           static_cast<uint32_t>(m.cellX));
     tess::bytes::StoreU32(record.bytes.data() + GroundItemCellYOffset,
                           static_cast<uint32_t>(m.cellY));
+    if (IsResourceTreasure(m)) HoldResourceTreasure(record, m);
     GroundItem* pile = AllocGroundItem(record, sprite, static_cast<uint32_t>(m.pileId));
     if (pile == nullptr) {
         ReleasePooledObject(sprite);

@@ -19,13 +19,16 @@
 #include "world/buildings/building.h"
 #include "world/buildings/records_from_types.h"
 #include "world/buildings/work_orders.h"
+#include "world/combat/unit_combat.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/heroes/hero_block.h"
 #include "world/income/resource_income.h"
 #include "world/objects/game_run_state.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
+#include "world/placement/free_cell.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/sprites/sprite_manager.h"
@@ -434,6 +437,114 @@ TEST(BuilderFlows, ASidesOwnCompletionDoesNotChooseItsBuildersCell) {
             EXPECT_EQ(u->sprite->cellY, 43);
         });
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A worker its player calls out of a site comes out where the host finds room for it: the side's
+// machine says the worker leaves, the host chooses the cell and tells every machine, which puts
+// the worker there. A machine whose own map closes that cell would otherwise let it out elsewhere.
+TEST(BuilderFlows, AWorkerCalledOutOfASiteStandsOnTheHostsCellEverywhere) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    uint32_t site = 0, worker = 0;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            world_test::LayPlain();
+            w.AddBuildingType(Keep, 3, 3);
+            Building* b = w.AddBuilding(Keep, GuestSide, 40, 40);
+            Unit* u = w.AddUnit(Soldier, GuestSide, 30, 40);
+            u->TakeOffMap();
+            b->working = 1;
+            b->workStart = GetGameClock();
+            b->workEnd = GetGameClock() + 20000;
+            b->worker = u;
+            site = b->id;
+            worker = u->id;
+        });
+    }
+    // Closed ground where the worker went in, on that machine only.
+    uint8_t* ground = nullptr;
+    peers.net.On(*peers.machines[HostileSide], [&] {
+        ground = &GetTerrainState().terrainClass[static_cast<size_t>(30 * MaxMapCells + 40)];
+        *ground = 12;
+    });
+    peers.net.On(*peers.machines[GuestSide], [&] {
+        AsBuilding(GetObjectRegistry()->GetObjectById(site, GuestSide))->SendTrainingReport();
+    });
+    ASSERT_TRUE(peers.Idle());
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            SCOPED_TRACE(::testing::Message() << "machine " << m);
+            const Unit* u = BuilderUnit(worker, GuestSide);
+            ASSERT_NE(u, nullptr);
+            EXPECT_EQ(u->inside, 0);
+            EXPECT_EQ(u->sprite->cellX, 30);
+            EXPECT_EQ(u->sprite->cellY, 40);
+            EXPECT_EQ(AsBuilding(GetObjectRegistry()->GetObjectById(site, GuestSide))->worker,
+                      nullptr);
+        });
+    }
+    for (TestMachine* m : peers.machines) EXPECT_EQ(m->state.drops.Total(), 0u);
+    *ground = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A site that falls with its worker inside lets the worker out where the host finds room below
+// it; the other machines, which destroy the site at the host's word, put the worker on that cell.
+TEST(BuilderFlows, AWorkerOfAFallenSiteStandsOnTheHostsCellEverywhere) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    uint32_t site = 0, worker = 0;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            world_test::LayPlain();
+            w.AddBuildingType(Keep, 3, 3);
+            Building* b = w.AddBuilding(Keep, GuestSide, 40, 40);
+            Unit* u = w.AddUnit(Soldier, GuestSide, 30, 40);
+            u->TakeOffMap();
+            b->working = 1;
+            b->worker = u;
+            site = b->id;
+            worker = u->id;
+        });
+    }
+    // The host's cell: the free one nearest to below the site's cell, closed on one machine.
+    int cellX = -1, cellY = -1;
+    peers.net.On(*peers.machines[HostSide], [&] {
+        const MapSprite* s = GetObjectRegistry()->GetObjectById(site, GuestSide)->sprite;
+        const FreeCellResult c = FindFreeCell(s->cellX, s->cellY + 1, 0, nullptr, 0, false,
+                                              GetUnitFootprintSize(BuilderUnit(worker, GuestSide)));
+        ASSERT_TRUE(c.Found());
+        cellX = c.x;
+        cellY = c.y;
+    });
+    uint8_t* ground = nullptr;
+    peers.net.On(*peers.machines[HostileSide], [&] {
+        ground = &GetTerrainState().terrainClass[static_cast<size_t>(cellX * MaxMapCells + cellY)];
+        *ground = 12;
+    });
+    peers.net.On(*peers.machines[HostSide], [&] { SendObjectDeath(site, -1); });
+    ASSERT_TRUE(peers.Idle());
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            SCOPED_TRACE(::testing::Message() << "machine " << m);
+            const Unit* u = BuilderUnit(worker, GuestSide);
+            ASSERT_NE(u, nullptr);
+            EXPECT_EQ(u->inside, 0);
+            EXPECT_EQ(u->sprite->cellX, cellX);
+            EXPECT_EQ(u->sprite->cellY, cellY);
+        });
+    }
+    for (TestMachine* m : peers.machines) EXPECT_EQ(m->state.drops.Total(), 0u);
+    *ground = 0;
 }
 
 }  // namespace

@@ -342,4 +342,88 @@ TEST(MessagesCreationMachines, ClientsUnitAppearsOnceWithTheHostsIdOnEveryMachin
     for (int i = 2; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
 }
 
+// Whatever a scenario, a random map, an event or a side's start places through the creation
+// records is the side's: every machine counts the units as gained and alive and the buildings as
+// gained and standing, once per id, and all machines end with the same tables. A resource
+// building is not counted (nor is its fall).
+TEST(MessagesCreationMachines, ObjectsFromRecordsAreCountedAlikeOnEveryMachine) {
+    TestNetwork net;
+    TestMachine* machines[3] = {&net.AddMachine(), &net.AddMachine(), &net.AddMachine()};
+    std::unique_ptr<world_test::WorldBuilder> worlds[3];
+    for (int i = 0; i < 3; ++i) {
+        GiveOwnWorld(*machines[i]);
+        net.On(*machines[i], [&] {
+            worlds[i] = std::make_unique<world_test::WorldBuilder>();
+            worlds[i]->AddArmyType(Soldier, 0);
+            worlds[i]->AddBuildingType("BHBA", 2, 2);
+            worlds[i]->AddBuildingType("BRGM", 2, 2);
+            for (int side : {1, 2}) SetSidePresent(side, true);
+        });
+    }
+    TestMachine& host = *machines[0];
+    ASSERT_TRUE(net.Host(host, "Alda"));
+    ASSERT_TRUE(net.Join(*machines[1], "Brin"));
+    ASSERT_TRUE(net.Join(*machines[2], "Cora"));
+    net.On(host, [&] {
+        ASSERT_TRUE(
+            SendUnitCreate(FourCC(Soldier), 1, 6 * 32, 6 * 24, UnitRecord{}, 0, -1, false, 0));
+        ASSERT_TRUE(SendObjectCreate(1, FourCC("BHBA"), 12 * 32, 12 * 24, nullptr, nullptr));
+        BuildingRecord mine;
+        tess::bytes::StoreU16(mine.bytes.data() + building_record::Rates, 5);
+        const uint32_t sprite[3] = {};
+        ASSERT_TRUE(SendObjectCreate(1, FourCC("BRGM"), 20 * 32, 12 * 24, &mine, sprite, true));
+    });
+    // A side's machine places its troops through the host.
+    net.On(*machines[2], [&] {
+        SendUnitCreate(FourCC(Soldier), 2, 30 * 32, 6 * 24, UnitRecord{}, 0, -1, false, 0);
+    });
+    auto pending = [&](TestMachine& m) {
+        return m.state.pendingUnits.size() + m.state.pendingObjects.size();
+    };
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            return pending(*machines[0]) == 4 && pending(*machines[1]) == 4 &&
+                   pending(*machines[2]) == 4;
+        },
+        3000));
+    std::vector<SideStatisticsState> tables;
+    for (TestMachine* m : machines) {
+        SCOPED_TRACE(::testing::Message() << "machine " << m->index);
+        net.On(*m, [&] {
+            CreatePendingObjects();
+            // The host's id reaches the machine again: nothing is made or counted twice.
+            UnitCreateRecord again;
+            again.id = 2000;
+            again.owner = 1;
+            again.code = FourCC(Soldier);
+            uint8_t payload[UnitCreatePayloadSize];
+            WriteUnitCreateRecord(again, payload);
+            QueueUnitCreate(NetMessageHeader{}, payload, sizeof payload);
+            CreatePendingObjects();
+            const SideStatisticsState& stats = GetSidesState().statistics;
+            const auto* soldier =
+                static_cast<const Unit*>(GetObjectRegistry()->GetObjectById(2000, 1));
+            const auto* hall =
+                static_cast<const Building*>(GetObjectRegistry()->GetObjectById(2001, 1));
+            ASSERT_NE(soldier, nullptr);
+            ASSERT_NE(hall, nullptr);
+            EXPECT_EQ(stats.units[1].gained, 1);
+            EXPECT_EQ(stats.units[1].gainedByType[soldier->armyTypeIndex], 1);
+            EXPECT_EQ(stats.units[1].aliveByType[soldier->armyTypeIndex], 1);
+            EXPECT_EQ(stats.units[2].gained, 1);
+            EXPECT_EQ(stats.buildings[1].gained, 1) << "the mine is not counted";
+            EXPECT_EQ(stats.buildings[1].gainedByType[hall->typeIndex], 1);
+            EXPECT_EQ(stats.buildings[1].standingByType[hall->typeIndex], 1);
+            tables.push_back(stats);
+        });
+    }
+    ASSERT_EQ(tables.size(), 3u);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(std::memcmp(&tables[0].units, &tables[i].units, sizeof tables[0].units), 0);
+        EXPECT_EQ(
+            std::memcmp(&tables[0].buildings, &tables[i].buildings, sizeof tables[0].buildings), 0);
+    }
+    for (int i = 2; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 // A scenario made whole in the editor and played, with real clicks and keys: a new map keeps two
 // sides; the second side is a computer player with a personality; three swordsmen of the first
 // side stand beside one of the second; the sample's event "when the first side has no unit,
-// defeat" is added and edited in its condition window to watch the second side, and its action
-// is stored from the action window; the default victory is switched off, so that only the event
-// can end the battle; the map is saved, then played as a skirmish, where the second side's one
-// unit falls and the event's defeat comes: the outcome box, then the defeat window.
+// defeat" is added, its condition's side is stepped once round all seven choices in its condition
+// window and stored, and its action is stored from the action window; the default victory is
+// switched off, so that only the event can end the battle; the map is saved, then played as a
+// skirmish. The scenario's units count as the sides' own, so the event waits: the first side's
+// swordsmen and hero (the sample's units carry no script of their own and are given no order)
+// fall to the computer's swordsman, and when the last of them falls the event's defeat comes: the
+// outcome box, then the defeat window.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,7 +135,8 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAnEditedEventArePlayedAsMadeInT
     run.Screenshot("edstory_units");
 
     // The event: the sample's "LOSE" file, defeat when the first side has no unit; its
-    // condition then watches the second side instead, and its action is stored again.
+    // condition's side goes round the six sides and "any side" back to the first, and its action
+    // is stored again.
     const PixelTest hub = Colour(50, 40, 64), eventDialog = Colour(40, 62, 46);
     run.OpenTab(EventsTab);
     run.Click(FilesButtonX, FilesButtonY, 1);
@@ -167,9 +171,9 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAnEditedEventArePlayedAsMadeInT
             return ::testing::AssertionFailure() << shot << ": the window stays";
         return ::testing::AssertionSuccess();
     };
-    ASSERT_TRUE(editInWindow(ConditionX, ConditionY, 1, ConditionOkX, ConditionOkY,
+    ASSERT_TRUE(editInWindow(ConditionX, ConditionY, 7, ConditionOkX, ConditionOkY,
                              "edstory_condition",
-                             "Editor: event 1 has condition kind 4 for player 1."));
+                             "Editor: event 1 has condition kind 4 for player 0."));
     ASSERT_TRUE(editInWindow(FirstActionX, FirstActionY, 0, ActionOkX, ActionOkY, "edstory_action",
                              "Editor: action 0 of event 1 (kind 4) is stored."));
     run.Click(HubCloseX, HubCloseY, 1);
@@ -208,7 +212,7 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAnEditedEventArePlayedAsMadeInT
         << "no menu after the editor\n"
         << run.Diagnostics();
 
-    // The skirmish: the second side's swordsman falls to the three, and the edited event's
+    // The skirmish: the first side's units fall one by one, and with the last the event's
     // defeat comes: its outcome box, and on a click the defeat window.
     ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle EdWin."));
     ASSERT_TRUE(run.WaitLog("The battle's first frame: view at ", 60)) << run.Diagnostics();

@@ -769,6 +769,23 @@ void Building::SendTrainingReport() {
     PostToAll(NetCodeTrainingReport, w.Buffer().data(), w.Size());
 }
 
+void Building::SendWorkerLeftAtCell(const Unit* unit, int x, int y) const {
+    if (unit == nullptr) return;
+    tess::bytes::ByteWriter w;
+    const uint32_t now = GetGameClock();
+    w.U32(id);
+    w.I16(GetHitPoints());
+    w.U16(static_cast<uint16_t>(sprite != nullptr ? sprite->frame : 0));
+    w.U32(static_cast<int32_t>(workEnd - now) > 0 ? workEnd - now : 0);
+    w.U32(workEnd - workStart);
+    w.U8(WorkLeftAtCell);
+    w.I16(static_cast<int16_t>(x));
+    w.I16(static_cast<int16_t>(y));
+    w.U32(unit->id);
+    w.U8(static_cast<uint8_t>(workPercent));
+    PostToAll(NetCodeTrainingReport, w.Buffer().data(), w.Size());
+}
+
 // --- Small accessors -------------------------------------------------------------------------
 
 uint8_t Building::GetBuildingProduceFlag() const {

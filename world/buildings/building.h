@@ -170,6 +170,10 @@ public:
     // nearest to where the building's trained units come out. False without a working unit.
     bool FindBuilderExit(int& x, int& y) const;
     void SendTrainingReport();
+    // The host's word that the working unit comes out on the cell (x, y): message 272 with the
+    // done byte WorkLeftAtCell and the cell in place of the sender's time. Every machine puts the
+    // unit there without a search of its own.
+    void SendWorkerLeftAtCell(const Unit* unit, int x, int y) const;
 
     // --- Garrison ----------------------------------------------------------------------------
     int GetGarrisonCapacity(int adding) const;
@@ -296,6 +300,9 @@ inline constexpr int16_t NetCodeCreateObject = 250;
 inline constexpr int16_t NetCodeBuildingUpgrade = 252;
 inline constexpr int16_t NetCodeBuildRequest = 270;
 inline constexpr int16_t NetCodeTrainingReport = 272;
+// The done byte of 272: 1 the worker leaves the work; 2 (the host's word) it comes out on the
+// cell that stands at 17 (column) and 19 (row), both signed 16-bit.
+inline constexpr uint8_t WorkLeftAtCell = 2;
 // Whether an object counts as a finished building for its select sound: anything but a building
 // under construction or training short of 90 percent.
 bool IsBuildingFinished(const WorldObject* object);

@@ -565,7 +565,9 @@ void Building::BuildingDestroyed(WorldObject* attacker, int silent, int attacker
     repairing = 0;
     const bool yields = HasResourceYield();
     if (!yields && !silent) CountGameEvent(typeIndex, StatLost, owner, -1, 0);
-    // A worker inside a site steps out below it and its build order ends.
+    // A worker inside a site steps out below it and its build order ends. The host finds its
+    // cell and tells every machine, which keeps the worker off the map until that word comes: each
+    // searching its own map, with other units a step behind or ahead, they would differ.
     if (working && worker != nullptr) {
         Unit* unit = worker;
         worker = nullptr;
@@ -573,8 +575,12 @@ void Building::BuildingDestroyed(WorldObject* attacker, int silent, int attacker
         int h = 1;
         if (const BuildingTypeRecord* t = FindBuildingType(code))
             h = std::max<int>(t->U8(BuildingField::FootprintHeight), 1);
-        unit->PlaceOnMap(sprite != nullptr ? sprite->cellX : 0,
-                         (sprite != nullptr ? sprite->cellY : 0) + h / 2);
+        if (GetNetSession() == nullptr || IsNetHost()) {
+            unit->PlaceOnMap(sprite != nullptr ? sprite->cellX : 0,
+                             (sprite != nullptr ? sprite->cellY : 0) + h / 2);
+            if (unit->sprite != nullptr)
+                SendWorkerLeftAtCell(unit, unit->sprite->cellX, unit->sprite->cellY);
+        }
         if (unit->orders.head != nullptr && unit->orders.head->type == OrderToBuild) {
             FinishOrder(unit, unit->orders.head);
             OrderList_PopFront(unit->orders);

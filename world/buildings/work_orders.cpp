@@ -710,6 +710,22 @@ void Unit::TakeOffMap() {
     PauseActiveEffects(this, true);
 }
 
+namespace {
+
+// The free cell nearest to (x, y) for the unit's layer and footprint; (x, y) itself when none.
+void NearestFreeCellFor(const Unit* unit, int& x, int& y) {
+    const int layer = GetUnitMovementKind(unit) == 1 ? 1 : 0;
+    const bool single = unit->IsHero() || unit->record.U8(unit_record::CustomValues) != 0;
+    const FreeCellResult cell =
+        FindFreeCell(x, y, layer, nullptr, 0, false, single ? 1 : GetUnitFootprintSize(unit));
+    if (cell.Found()) {
+        x = cell.x;
+        y = cell.y;
+    }
+}
+
+}  // namespace
+
 void Unit::PlaceOnMap(int x, int y) {
     if (sprite == nullptr) {
         inside = 0;
@@ -719,11 +735,16 @@ void Unit::PlaceOnMap(int x, int y) {
         x = sprite->cellX;
         y = sprite->cellY;
     }
-    const int layer = GetUnitMovementKind(this) == 1 ? 1 : 0;
-    const bool single = IsHero() || record.U8(unit_record::CustomValues) != 0;
-    const FreeCellResult cell =
-        FindFreeCell(x, y, layer, nullptr, 0, false, single ? 1 : GetUnitFootprintSize(this));
-    PlaceUnitOnCell(this, cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
+    NearestFreeCellFor(this, x, y);
+    PlaceUnitOnCell(this, x, y);
+}
+
+bool FindReturnCell(const Unit* unit, int& x, int& y) {
+    if (unit == nullptr || unit->sprite == nullptr) return false;
+    x = unit->sprite->cellX;
+    y = unit->sprite->cellY;
+    NearestFreeCellFor(unit, x, y);
+    return true;
 }
 
 void FindLetOutCell(const Unit* unit, int x, int y, int& outX, int& outY) {

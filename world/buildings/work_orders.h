@@ -78,3 +78,6 @@ void FindLetOutCell(const Unit* unit, int x, int y, int& outX, int& outY);
 // the cell is another machine's answer (the host's builder's way out), which every machine
 // applies as it stands.
 void PlaceUnitOnCell(Unit* unit, int x, int y);
+// The cell a unit that leaves a building without a given cell comes out on (PlaceOnMap(-1, -1)):
+// the free cell nearest to where its figure stood. False for a unit without a figure.
+bool FindReturnCell(const Unit* unit, int& x, int& y);

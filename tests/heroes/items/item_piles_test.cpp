@@ -15,11 +15,15 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/events/event_world.h"
 #include "scenario/quests/quests.h"
+#include "scenario/random_maps/treasure.h"
 #include "tests/frame/frame_test_util.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/quest_record.h"
 #include "world/objects/world_object.h"
+#include "world/sides/local_side.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/unit_figure_pickup.h"
 #include "world/units/unit.h"
 
 using tess::bytes::LoadU16;
@@ -149,6 +153,32 @@ TEST_F(ItemPiles, WithEveryNeighbourClosedANewPileLiesOnTheCastersCell) {
     for (int x = 9; x <= 11; ++x)
         for (int y = 9; y <= 11; ++y) onCell += FindPileOnCell(x, y) != nullptr ? 1 : 0;
     EXPECT_EQ(onCell, 1) << "both piles lie on the caster's cell";
+}
+
+// A random map's resource pile comes in its 401 alone: every machine's pile holds the host's roll,
+// and a hero beside it takes that amount of its resource. A chest's 401 makes an empty pile that
+// its items fill later.
+TEST_F(ItemPiles, ARandomMapResourcePileHoldsTheHostsRoll) {
+    const auto crystal = EncodeTreasurePile(20, 12, 901, 15, 250, 2);
+    HandleCreatePile(NetMessageHeader{}, crystal.data(), crystal.size());
+    const GroundItem* pile = FindPile(901);
+    ASSERT_NE(pile, nullptr);
+    EXPECT_EQ(PileItemCount(*pile), 1);
+    EXPECT_EQ(GetPileValue(*pile), 1);
+    EXPECT_FALSE(IsPileHidden(*pile));
+    EXPECT_EQ(LoadU32(pile->record.bytes.data() + 28), 15u);
+    EXPECT_EQ(LoadU16(pile->record.bytes.data() + 124), 250);
+    const auto chest = EncodeTreasurePile(24, 12, 902, 0, 0, TreasureChestKind);
+    HandleCreatePile(NetMessageHeader{}, chest.data(), chest.size());
+    ASSERT_NE(FindPile(902), nullptr);
+    EXPECT_EQ(PileItemCount(*FindPile(902)), 0);
+    EXPECT_EQ(GetPileValue(*FindPile(902)), 0);
+
+    SideRecord* side = GetSideRecord(LocalSide());
+    ASSERT_NE(side, nullptr);
+    const int16_t metalBefore = side->stocks[ResourceMetal];
+    EXPECT_TRUE(PickUpNearbyItem(19, 12));
+    EXPECT_EQ(side->stocks[ResourceMetal], metalBefore + 250);
 }
 
 TEST_F(ItemPiles, AnItemForAPileNotYetMadeWaitsForThePile) {
