@@ -88,7 +88,10 @@ void AIPlayer::ChooseEnemyPlayer() {
     const int ownLevel = LevelOf(slot);
     int hx = 0, hy = 0;
     StartCell(slot, hx, hy);
-    for (int i = 0; i < SideCount; ++i) {
+    // Only the playing sides are opponents: the neutral side takes part in every battle and owns
+    // the mines and towers nobody holds, and a player that took it for its enemy would send its
+    // groups, hero and all, after objects no group attacks.
+    for (int i = 0; i < AIPlayerSlots; ++i) {
         if (i == slot || !IsSidePresent(i) || IsSideOut(i) || Allied(slot, i) || !SideOwnsObject(i))
             continue;
         int32_t& tally = damageTally[static_cast<size_t>(i)];

@@ -314,7 +314,8 @@ std::vector<ArmySample> MakeHeroes() {
                               .damage = 30,
                               .missileKind = 2,
                               .time = 0,
-                              .targetClass = 2,
+                              // Fights whatever it is sent at, on the ground and in the air.
+                              .targetClass = 3,
                               .attackLayers = 3,
                               .armyValue = 10});
         h.classLetters[2] = AllRaces[race];

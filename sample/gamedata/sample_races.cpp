@@ -118,8 +118,13 @@ void AddRaceArmies(std::vector<ArmySample>& armies) {
     const ArmySample worker = ArmyOf(armies, "AHPX");
     const ArmySample melee = ArmyOf(armies, "AHSX");
     const ArmySample ranged = ArmyOf(armies, "AHAX");
+    // A new hero of some of these races trades worse than a Human one (a Barbarian's or a
+    // Minotaur's skill makes the side pay 105 in a hundred): their workers cost one gold less,
+    // so that the smallest start (20) still pays for the first one.
+    ArmySample cheaperWorker = worker;
+    cheaperWorker.stats.prices[0] = 19;
     for (const RaceKit& k : RaceKits()) {
-        armies.push_back(Variant(worker, k, k.worker, k.workerName));
+        armies.push_back(Variant(cheaperWorker, k, k.worker, k.workerName));
         armies.push_back(Variant(melee, k, k.melee, k.meleeName));
         armies.push_back(Variant(ranged, k, k.ranged, k.rangedName));
     }

@@ -2,7 +2,8 @@
 // played as the Human one is: a worker, a fighter up close and one that shoots, a keep, a gold
 // works and a barracks, with their rows in the tables, their names, their help texts and the
 // look of their figures and buildings. Their numbers are the Human ones, copied from the Human
-// rows when the tables are made, so that a battle between any two races is even.
+// rows when the tables are made, so that a battle between any two races is even; only their
+// workers cost a gold less, for the heroes that trade worse.
 #pragma once
 
 #include <cstdint>

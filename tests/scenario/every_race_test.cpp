@@ -10,6 +10,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/battle_start/hero_start.h"
+#include "heroes/creation/new_hero.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_rules.h"
 #include "scenario/battle/battle_world.h"
@@ -18,10 +19,13 @@
 #include "tests/scenario/battle_digest.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/buildings/work_orders.h"
 #include "world/handlers/world_handlers.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/order_list.h"
+#include "world/orders/orders.h"
 #include "world/sides/side_records.h"
 #include "world/types/building_types.h"
 #include "world/units/build_options.h"
@@ -58,8 +62,10 @@ class EveryRace : public battletest::BattleTest, public testing::WithParamInterf
 TEST_P(EveryRace, HasADrawnHeroKeepBarracksAndTroopsAndItsKeepRises) {
     const int race = GetParam();
     InstallWorldHandlers();
-    GetCurrentHeroRecord() =
-        herotest::HeroArray(herotest::MakeHero("Ann", static_cast<int16_t>(race)));
+    // The hero as the creation pages make it: the race's attributes and the skills from them.
+    HeroRecord made = herotest::MakeHero("Ann", static_cast<int16_t>(race));
+    ApplyNewHeroDefaults(made);
+    GetCurrentHeroRecord() = herotest::HeroArray(made);
     ApplySinglePlayerSetup(2);
     for (int side = 0; side < 2; ++side) GetSideRecord(side)->race = static_cast<uint16_t>(race);
     // No fog: the site is chosen without the battle screen that keeps the side's sight.
@@ -98,6 +104,16 @@ TEST_P(EveryRace, HasADrawnHeroKeepBarracksAndTroopsAndItsKeepRises) {
         EXPECT_GT(products, 0) << CodeName(building) << " trains nothing";
     }
 
+    // The keep's first worker is affordable from the default start, at the price the side pays
+    // with this hero (its trading skill scales the list price).
+    const uint32_t worker = GetProductionCode(race, keep, 0);
+    ProductionCost price;
+    ASSERT_TRUE(GetProductionCost(worker, keep, 0, price)) << CodeName(worker);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_LE(price.costs[k], GetSideRecord(0)->stocks[static_cast<size_t>(k)])
+            << CodeName(worker) << " costs " << price.costs[k] << " of resource " << k;
+    }
+
     // The hero is sent to put up the keep on the first free site near it, and it rises.
     for (int side = 0; side < 2; ++side) GetSideRecord(side)->stocks.fill(1000);
     bool ordered = false;
@@ -114,6 +130,15 @@ TEST_P(EveryRace, HasADrawnHeroKeepBarracksAndTroopsAndItsKeepRises) {
         if (b != nullptr && IsBuildingFinished(b)) built = b;
     }
     EXPECT_NE(built, nullptr) << "the keep did not rise within three minutes";
+
+    // Sent at the other side's hero, the hero goes for it.
+    const Unit* other = GetSideHeroUnit(1);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(OrderTarget(hero, const_cast<Unit*>(other), NoSpeedOverride, 0, 0, QueueReplace,
+                            false, nullptr));
+    ASSERT_NE(hero->orders.head, nullptr);
+    EXPECT_EQ(hero->orders.head->type, OrderActOnTarget);
+    EXPECT_EQ(hero->orders.head->targetId, other->id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, EveryRace, testing::Range(0, 12));

@@ -21,6 +21,7 @@
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/creation/new_hero.h"
 #include "interface/interface_types.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
@@ -32,6 +33,7 @@
 #include "program/entry_state.h"
 #include "program/main_loop.h"
 #include "records/computer_heroes.h"
+#include "records/game_rules.h"
 #include "records/hero_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_state.h"
@@ -41,6 +43,7 @@
 #include "scenario/files/scenario_setup_readers.h"
 #include "scenario/game_data.h"
 #include "scenario/outcome/battle_outcome.h"
+#include "scenario/random_maps/random_map.h"
 #include "world/handlers/world_handlers.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -249,7 +252,8 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
         result_.report = why;
         return false;
     };
-    if (!fs::exists(fs::path(TESS_SAMPLE_INSTALL_DIR) / "Scenario" / (options.scenario + ".SCN")))
+    if (!options.randomMap &&
+        !fs::exists(fs::path(TESS_SAMPLE_INSTALL_DIR) / "Scenario" / (options.scenario + ".SCN")))
         return fail("the sample install has no scenario " + options.scenario);
 
     ResetFrameState();
@@ -279,6 +283,7 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
     app.bytes[0] = 0x35;
     if (!CreateNetSession(app, session)) return fail("no session");
     started_ = true;
+    if (options.randomMap) return StartRandomMap(options);
 
     ScenarioHeader header;
     std::string reason;
@@ -308,6 +313,50 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
         // the others do.
         if (r->aiLevel == 0) r->aiLevel = 3;
     }
+    recorder_ = std::make_unique<MessageRecorder>(options.keepMessages ? &result_.log : nullptr);
+    startGameMs_ = GetGameClock();
+    steps_ = 0;
+    return true;
+}
+
+bool HeadlessBattle::StartRandomMap(const BattleOptions& options) {
+    const RandomMapChoice& m = *options.randomMap;
+    const int players = std::clamp(options.players, 2, PlayableSides);
+    ApplySinglePlayerSetup(players);
+    // The set-up's rules after its reset: fog, shroud, the extra neutral buildings and the
+    // whole technology.
+    auto& rules = GetBattleGameRules();
+    rules.fill(0);
+    tess::bytes::StoreU16(rules.data() + game_rules::Fog, 1);
+    rules[game_rules::Shroud] = 1;
+    rules[game_rules::ExtraNeutral] = 1;
+    tess::bytes::StoreU16(rules.data() + game_rules::TechnologyLimit, 5);
+    ResetComputerHeroSettings();
+    for (int side = 0; side < players; ++side) {
+        SideRecord* r = GetSideRecord(side);
+        r->race = 0;
+        const bool computer = side > 0 || !options.idlePersonOnSideZero;
+        SetSideComputerControlled(side, computer);
+        r->aiLevel = static_cast<uint16_t>(!computer ? 0 : options.level >= 0 ? options.level : 2);
+        if (computer && r->aiLevel == 0) r->aiLevel = 3;
+    }
+    InstallWorldHandlers();
+    // Side 0's hero as the creation pages make it, of the side's race.
+    HeroRecord hero;
+    hero.name = "Ann";
+    hero.race = 0;
+    ApplyNewHeroDefaults(hero);
+    const std::vector<uint8_t> heroBytes = HeroRecordToBytes(hero);
+    HeroRecordBytes& current = GetCurrentHeroRecord();
+    current.fill(0);
+    std::copy_n(heroBytes.begin(), std::min(heroBytes.size(), current.size()), current.begin());
+    if (!StartRandomMapGame(64 * (std::clamp(m.size, 0, 3) + 1), m.structures, m.climate,
+                            m.placements, m.resources))
+        return [this] {
+            result_.report = GetBattleState().lastError;
+            return false;
+        }();
+    CreatePendingObjects();
     recorder_ = std::make_unique<MessageRecorder>(options.keepMessages ? &result_.log : nullptr);
     startGameMs_ = GetGameClock();
     steps_ = 0;

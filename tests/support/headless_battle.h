@@ -20,10 +20,25 @@
 
 namespace headless {
 
+// The random map a skirmish of the set-up's defaults plays: its five choices as the set-up's
+// reset leaves them, and the rules it starts with.
+struct RandomMapChoice {
+    int size = 2;  // 64 x (size + 1) cells
+    int structures = 0;
+    int climate = 1;
+    int placements = 1;
+    int resources = 1;
+};
+
 struct BattleOptions {
+    // A scenario of the install; empty with `randomMap` set.
     std::string scenario;
+    // Plays a random map of these choices instead, for `players` sides of race 0, the computer
+    // sides at the set-up's default level unless `level` says otherwise.
+    std::optional<RandomMapChoice> randomMap;
+    int players = 2;
     uint32_t seed = 1;
-    // The computer level of every side; -1 keeps what the scenario gives each side.
+    // The computer level of every side; -1 keeps what the scenario (or the set-up) gives.
     int level = -1;
     // Game speed 1-5 (3: one game millisecond per millisecond).
     int16_t speed = 3;
@@ -97,6 +112,7 @@ public:
     tess::clock::ManualClock& Clock() { return clock_; }
 
 private:
+    bool StartRandomMap(const BattleOptions& options);
     void Prepare();
     void Restore();
     void Count();

@@ -48,6 +48,24 @@ TEST_F(AiTargets, EnemyChoiceByBasesDamageAndDistance) {
     EXPECT_EQ(p.targetSide, -1);
 }
 
+// The neutral side takes part in every battle and owns the mines and towers nobody holds, but it
+// is nobody's opponent: a computer player near its start cell still fights the person.
+TEST_F(AiTargets, TheNeutralSideIsNeverTheEnemy) {
+    MakeSide(0, -1, 0, 60, 60);  // the person, far away
+    MakeSide(1, 2, 0, 10, 10);   // a Normal computer
+    MakeSide(NeutralSide, -1, 0, 0, 0);
+    CreateAIManager();
+    world->AddUnit("AHSX", 0, 60, 60);
+    world->AddUnit("AHSX", NeutralSide, 12, 12);
+    AIPlayer& p = *Player(1);
+    p.ChooseEnemyPlayer();
+    EXPECT_EQ(p.targetSide, 0);
+    // With the person out, the neutral side is still no candidate.
+    SetSideOut(0, true);
+    p.ChooseEnemyPlayer();
+    EXPECT_EQ(p.targetSide, -1);
+}
+
 TEST_F(AiTargets, PriorityOfBuildingsAndUnits) {
     MakeSide(0, 3, 0, 10, 10);
     MakeSide(1, -1, 0, 60, 60);
