@@ -125,6 +125,13 @@ void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int faci
          feet - 18 + fy * reach - 6, look.weapon + 4);
 }
 
+// The grey of a palette index: ramps keep their shade, the team and glow colours a middle grey.
+uint8_t Grey(uint8_t index) {
+    if (index < 32) return index;
+    if (index < TeamFirst) return static_cast<uint8_t>(8 + index % 16);
+    return 20;
+}
+
 // Action 8: a row of small portraits, then the extra pictures addressed by columns 1..5.
 SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     SpriteSheet s = NewSheet(140, frameHeight + 230);
@@ -147,8 +154,11 @@ SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     }
     Rect(s, 0, frameHeight + 50, 90, 90, 16);  // column 3: a large portrait
     DrawFigure(s, 21, frameHeight + 70, look, 4, 0, 0, false);
-    Rect(s, 0, frameHeight + 140, 90, 90, 20);  // column 4
-    DrawFigure(s, 21, frameHeight + 160, look, 2, 2, 2, false);
+    // Column 4: the same in greys, for a unit out of reach in the building dialog and one seen
+    // through the fog on the side panel.
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 90; ++x)
+            s.Put(x, frameHeight + 140 + y, Grey(s.At(x, frameHeight + 50 + y)));
     // Column 5: the selection tile's portrait, 22 x 19 (the action's byte-22 value is 0): head
     // and shoulders on a dark ground, the shoulders in team colours.
     Rect(s, 90, frameHeight + 50, 22, 19, 2);
@@ -184,13 +194,6 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     r.actions[8].extraSize = 0;
     out.pictures.push_back(Picture(code, 8, IconSheet(look, 48), 'L'));
     out.records.push_back(Record(code, r));
-}
-
-// The grey of a palette index: ramps keep their shade, the team and glow colours a middle grey.
-uint8_t Grey(uint8_t index) {
-    if (index < 32) return index;
-    if (index < TeamFirst) return static_cast<uint8_t>(8 + index % 16);
-    return 20;
 }
 
 // A building's look in a 90 x 90 cell: a frame in its body colour, sky over a strip of ground,

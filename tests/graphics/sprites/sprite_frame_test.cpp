@@ -449,6 +449,45 @@ TEST_P(SpriteFrame, SampleFiguresAndBuildingsShowTheirSidesColours) {
     }
 }
 
+// The building dialog draws a product out of reach (too dear, or wanting a requirement) with the
+// picture after the one it offers: the sample's troops and buildings have that picture in greys,
+// filling the cell as the offered one does.
+TEST_P(SpriteFrame, SampleProductsOutOfReachAreDrawnInGreys) {
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    ASSERT_TRUE(LoadSampleSets(sets));
+    const bool is555 = fixture_.Is555();
+    auto chroma = [&](uint16_t p) {
+        const std::array<int, 3> c =
+            is555 ? std::array<int, 3>{(p >> 10 & 31) << 3, (p >> 5 & 31) << 3, (p & 31) << 3}
+                  : std::array<int, 3>{(p >> 11) << 3, (p >> 5 & 63) << 2, (p & 31) << 3};
+        return *std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end());
+    };
+    std::vector<std::string> codes = {"AHPX", "AHSX", "AHAX", "AHKX", "AOPX",
+                                      "AOWX", "BBHX", "BWTC", "BRHG", "BBOX"};
+    for (const samplegamedata::RaceKit& k : samplegamedata::RaceKits())
+        for (const std::string* c : {&k.worker, &k.melee, &k.ranged, &k.works, &k.barracks})
+            codes.push_back(*c);
+    constexpr int X = 100, Y = 100, Size = 90, Colourful = 40;
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        uint16_t slot = 0;
+        while (slot < sets.records.size() && sets.records[slot].name != code + ".ANI") ++slot;
+        ASSERT_LT(slot, sets.records.size()) << "no animation set";
+        int coloured[2] = {0, 0}, drawn[2] = {0, 0};
+        for (int frame = 3; frame <= 4; ++frame) {
+            fixture_.FillPicture(0, background_);
+            sampleManager_->DrawAnimationFrame(slot, 8, -1, 0, frame, X, Y, -1, 0, 0, 0, -1, -1, 0);
+            for (int y = Y; y < Y + Size; ++y)
+                for (int x = X; x < X + Size; ++x) {
+                    drawn[frame - 3] += Px(x, y) != background_;
+                    coloured[frame - 3] += Px(x, y) != background_ && chroma(Px(x, y)) > Colourful;
+                }
+        }
+        EXPECT_EQ(drawn[1], drawn[0]) << "the picture out of reach fills the cell";
+        EXPECT_EQ(coloured[1], 0) << "the picture out of reach";
+    }
+}
+
 // A players' row names its colour by its shield, and the editor marks a side's start by a flag:
 // the sample's shield for side k, and its start flag of colour k, are nearest, of all the sides'
 // colours, to side k's own.
