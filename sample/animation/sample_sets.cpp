@@ -12,6 +12,7 @@
 #include "sample/animation/animation_writer.h"
 #include "sample/animation/dialog_picture_sets.h"
 #include "sample/animation/item_dialog_sets.h"
+#include "sample/gamedata/sample_gamedata.h"
 #include "sample/gamedata/sample_races.h"
 
 namespace sampleanim {
@@ -231,13 +232,23 @@ void LargePicture(SpriteSheet& s, int ox, int oy, const SpriteSheet& look, uint8
     }
 }
 
+// The rows a building's footprint covers (the building tables' height; 1 for a code they lack).
+int FootprintRows(const std::string& code) {
+    for (const samplegamedata::BuildingSample& b : samplegamedata::Buildings())
+        if (b.code == code) return std::max<int>(b.stats.height, 1);
+    return 1;
+}
+
 // A building: a block of masonry in its body colour with towers, windows and a flag when whole;
 // sequence 0 whole, 1 its other look (half fallen: a mine that was worked out or a ruin), 3
 // destroyed (rubble), 5 three pictures of construction (also the quest sign's hidden look).
 void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int width,
                   bool banners = true, uint8_t trim = 0) {
     AnimationRecord r;
-    const int w = width, ax = w / 2;
+    // The sprite stands on the top row of its footprint and the footprint reaches down from
+    // there: the masonry's foot (row 80 of the frame) lies on the footprint's bottom row, so the
+    // building covers its own cells, and a figure on the rows above it stands in front.
+    const int w = width, ax = w / 2, ay = 80 - 24 * (FootprintRows(code) - 1);
     // A banner in the side's colours: shaded from its staff outwards, so that the ramp shows.
     auto banner = [](SpriteSheet& s, int x, int top, int bw, int bh) {
         for (int i = 0; i < bw; ++i)
@@ -278,20 +289,20 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
     };
     // The selection frame is drawn with its corner at the anchor less the sequence's point: a
     // frame class a little wider than the walls (2: 97 x 73, 3: 141 x 105), its middle on the
-    // middle of the masonry, which stands from 76 pixels above the anchor to 6 below it.
+    // middle of the masonry, which stands from 76 pixels above its foot to 6 below it.
     const uint8_t ringClass = w > 80 ? 3 : 2;
     const int16_t ringWidth = ringClass == 3 ? 141 : 97;
     const int16_t ringHeight = ringClass == 3 ? 105 : 73;
     auto framed = [&](ActionRecord a) {
         a.param = ringClass;
         a.pointX = static_cast<uint16_t>(ringWidth / 2);
-        a.pointY = static_cast<uint16_t>(ringHeight / 2 + 35);
+        a.pointY = static_cast<uint16_t>(ringHeight / 2 + 35 - (80 - ay));
         return a;
     };
     auto single = [&](int sequence, int built) {
         SpriteSheet sheet = NewSheet(w, 96);
         draw(sheet, 0, built);
-        r.actions[static_cast<size_t>(sequence)] = framed(MakeAction(w, 96, ax, 80, 1, 1, 12, 100));
+        r.actions[static_cast<size_t>(sequence)] = framed(MakeAction(w, 96, ax, ay, 1, 1, 12, 100));
         out.pictures.push_back(Picture(code, sequence, sheet, 'L'));
     };
     single(0, 100);
@@ -299,7 +310,7 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
     single(3, 10);
     SpriteSheet building = NewSheet(w * 3, 96);  // construction as an 8-bit sheet
     for (int f = 0; f < 3; ++f) draw(building, w * f, 30 + f * 30);
-    r.actions[5] = framed(MakeAction(w, 96, ax, 80, 3, 1, 0, 400));
+    r.actions[5] = framed(MakeAction(w, 96, ax, ay, 3, 1, 0, 400));
     out.pictures.push_back(Picture(code, 5, building, 'B'));
     r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
     r.actions[8].extraSize = 1;
