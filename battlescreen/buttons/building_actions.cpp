@@ -30,6 +30,7 @@
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/selection/selection.h"
+#include "world/sides/refusal_texts.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
@@ -169,6 +170,7 @@ void BuyUnitsAtBuilding(int slot) {
     if (!PassThrottle(GetBuildingActionStamps().buy[index], member->period)) return;
     if (Stock(side, member->resource) < n * member->price) {
         PlayAnnouncement(member->resource == ResourceGold ? 17 : 20);
+        SayRefusal(ShortOfResourceText[member->resource]);
         return;
     }
     bool codeFits = false;
@@ -238,6 +240,7 @@ void CastBuildingEffect(int slot) {
     const int side = LocalSide();
     if (Stock(side, ResourceCrystal) < crystal) {
         PlayAnnouncement(20);
+        SayRefusal(ShortOfResourceText[ResourceCrystal]);
         return;
     }
     SendSpending(side, 0, 0, crystal, 0);
@@ -264,6 +267,7 @@ void UseMajorHealingButton(int) {
     if (!PassThrottle(GetBuildingActionStamps().majorHealing, 1000)) return;
     if (Stock(LocalSide(), ResourceCrystal) < 400) {
         PlayAnnouncement(20);
+        SayRefusal(ShortOfResourceText[ResourceCrystal]);
         return;
     }
     CastMajorHealingFromBuilding(b);
@@ -277,6 +281,7 @@ void UseAreaEffectButton(int) {
     if (!PassThrottle(GetBuildingActionStamps().areaEffect, 1000)) return;
     if (Stock(LocalSide(), ResourceCrystal) < 200) {
         PlayAnnouncement(20);
+        SayRefusal(ShortOfResourceText[ResourceCrystal]);
         return;
     }
     if (!AreEnemiesNear(b)) {

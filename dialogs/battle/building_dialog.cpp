@@ -19,6 +19,7 @@
 #include "world/orders/order_list.h"
 #include "world/placement/army_texts.h"
 #include "world/selection/selection.h"
+#include "world/sides/refusal_texts.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
@@ -185,6 +186,29 @@ uint8_t BuildingDialog::GetProductState(int cell) const {
     return ProductStateNone;
 }
 
+int BuildingDialog::RefusalText(int cell) const {
+    if (cell < 0 || cell >= ProductListEntries) return 0;
+    const size_t c = static_cast<size_t>(cell);
+    if (!list.present[c]) return 0;
+    switch (GetProductState(cell)) {
+        case ProductStateOwned:
+            return ProductOwnedText;
+        case ProductStateMissingRequirement:
+            return ProductNeedsMoreText;
+        case ProductStateInProduction:
+            return ProductInHandText;
+        default:
+            break;
+    }
+    const int side = LocalSide();
+    for (int r = 0; r < 4; ++r) {
+        if (list.costs[c][static_cast<size_t>(r)] > GetSideResourceStock(side, r))
+            return ShortOfResourceText[r];
+    }
+    // Within the side's means, yet not available: a level or a requirement is still missing.
+    return IsProductAvailable(cell) == 1 ? 0 : ProductNeedsMoreText;
+}
+
 bool BuildingDialog::RefreshCells() {
     bool changed = false;
     for (int i = 0; i < ProductListEntries; ++i) {
@@ -247,7 +271,12 @@ bool BuildingDialog::OnButtonDown(InterfaceEvent* event) {
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
     const int cell = ProductSlotAtPoint(event->x, event->y, false);
-    if (cell < 0) return true;
+    if (cell < 0) {
+        // A product that cannot be chosen orders nothing, but says why.
+        const int refused = ProductSlotAtPoint(event->x, event->y, true);
+        if (const int text = RefusalText(refused); text != 0) SayRefusal(text);
+        return true;
+    }
     leaveCloses = 1;
     PlayInterfaceClick();
     const uint32_t code = list.codes[static_cast<size_t>(cell)];

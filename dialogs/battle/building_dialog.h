@@ -39,6 +39,10 @@ public:
     int ProductSlotAtPoint(int32_t px, int32_t py, bool anyPresent) const;
     uint8_t IsProductAvailable(int cell) const;
     uint8_t GetProductState(int cell) const;
+    // Why a present cell cannot be chosen now, as a text of the string table: a price the side
+    // cannot pay (the first short resource), a requirement, a product owned or in hand; 0 when
+    // it can be chosen.
+    int RefusalText(int cell) const;
     void SetHoveredProduct(uint32_t code);
     // The building (production mode) or builder (placement mode) the list belongs to, looked up
     // by its id: null once it is gone.

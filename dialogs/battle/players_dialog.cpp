@@ -14,6 +14,7 @@
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "world/sides/refusal_texts.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/units/unit.h"
@@ -78,12 +79,19 @@ int PlayersDialog::ItemAtPoint(int32_t px, int32_t py) const {
 }
 
 bool PlayersDialog::SendGift() {
-    if (amountRow < 0 || resourceRow < 0 || recipient < 0) return false;
+    // A gift that cannot go sends nothing and keeps the choices, but says why.
+    if (amountRow < 0 || resourceRow < 0 || recipient < 0) {
+        SayRefusal(GiftUnchosenText);
+        return false;
+    }
     const int side = LocalSide();
     const int16_t amount = GiftAmounts[amountRow];
     const int stock = StockOfRow[resourceRow];
     const int16_t before = GetSideResourceStock(side, stock);
-    if (before < amount) return false;
+    if (before < amount) {
+        SayRefusal(ShortOfResourceText[stock]);
+        return false;
+    }
     // Every machine holds every side's stocks: the gift goes to all of them and each one moves
     // it from this side to the recipient, this machine too.
     const auto payload = EncodeResourceGift(resourceRow, amount, recipient);

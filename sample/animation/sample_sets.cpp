@@ -12,6 +12,7 @@
 #include "sample/animation/animation_writer.h"
 #include "sample/animation/dialog_picture_sets.h"
 #include "sample/animation/item_dialog_sets.h"
+#include "sample/gamedata/sample_gamedata.h"
 #include "sample/gamedata/sample_races.h"
 
 namespace sampleanim {
@@ -125,6 +126,13 @@ void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int faci
          feet - 18 + fy * reach - 6, look.weapon + 4);
 }
 
+// The grey of a palette index: ramps keep their shade, the team and glow colours a middle grey.
+uint8_t Grey(uint8_t index) {
+    if (index < 32) return index;
+    if (index < TeamFirst) return static_cast<uint8_t>(8 + index % 16);
+    return 20;
+}
+
 // Action 8: a row of small portraits, then the extra pictures addressed by columns 1..5.
 SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     SpriteSheet s = NewSheet(140, frameHeight + 230);
@@ -147,8 +155,11 @@ SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     }
     Rect(s, 0, frameHeight + 50, 90, 90, 16);  // column 3: a large portrait
     DrawFigure(s, 21, frameHeight + 70, look, 4, 0, 0, false);
-    Rect(s, 0, frameHeight + 140, 90, 90, 20);  // column 4
-    DrawFigure(s, 21, frameHeight + 160, look, 2, 2, 2, false);
+    // Column 4: the same in greys, for a unit out of reach in the building dialog and one seen
+    // through the fog on the side panel.
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 90; ++x)
+            s.Put(x, frameHeight + 140 + y, Grey(s.At(x, frameHeight + 50 + y)));
     // Column 5: the selection tile's portrait, 22 x 19 (the action's byte-22 value is 0): head
     // and shoulders on a dark ground, the shoulders in team colours.
     Rect(s, 90, frameHeight + 50, 22, 19, 2);
@@ -186,13 +197,6 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     out.records.push_back(Record(code, r));
 }
 
-// The grey of a palette index: ramps keep their shade, the team and glow colours a middle grey.
-uint8_t Grey(uint8_t index) {
-    if (index < 32) return index;
-    if (index < TeamFirst) return static_cast<uint8_t>(8 + index % 16);
-    return 20;
-}
-
 // A building's look in a 90 x 90 cell: a frame in its body colour, sky over a strip of ground,
 // and the building scaled down to stand on the ground; in greys when `grey`.
 void LargePicture(SpriteSheet& s, int ox, int oy, const SpriteSheet& look, uint8_t body,
@@ -228,6 +232,13 @@ void LargePicture(SpriteSheet& s, int ox, int oy, const SpriteSheet& look, uint8
     }
 }
 
+// The rows a building's footprint covers (the building tables' height; 1 for a code they lack).
+int FootprintRows(const std::string& code) {
+    for (const samplegamedata::BuildingSample& b : samplegamedata::Buildings())
+        if (b.code == code) return std::max<int>(b.stats.height, 1);
+    return 1;
+}
+
 // A building: a block of masonry in its body colour with towers, windows and a flag when whole;
 // sequence 0 whole, 1 its other look (half fallen: a ruin), 3 destroyed (rubble), 4 worked out
 // (a resource building whose stocks are spent still stands, its windows dark), 5 three pictures
@@ -235,7 +246,10 @@ void LargePicture(SpriteSheet& s, int ox, int oy, const SpriteSheet& look, uint8
 void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int width,
                   bool banners = true, uint8_t trim = 0) {
     AnimationRecord r;
-    const int w = width, ax = w / 2;
+    // The sprite stands on the top row of its footprint and the footprint reaches down from
+    // there: the masonry's foot (row 80 of the frame) lies on the footprint's bottom row, so the
+    // building covers its own cells, and a figure on the rows above it stands in front.
+    const int w = width, ax = w / 2, ay = 80 - 24 * (FootprintRows(code) - 1);
     // A banner in the side's colours: shaded from its staff outwards, so that the ramp shows.
     auto banner = [](SpriteSheet& s, int x, int top, int bw, int bh) {
         for (int i = 0; i < bw; ++i)
@@ -276,20 +290,20 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
     };
     // The selection frame is drawn with its corner at the anchor less the sequence's point: a
     // frame class a little wider than the walls (2: 97 x 73, 3: 141 x 105), its middle on the
-    // middle of the masonry, which stands from 76 pixels above the anchor to 6 below it.
+    // middle of the masonry, which stands from 76 pixels above its foot to 6 below it.
     const uint8_t ringClass = w > 80 ? 3 : 2;
     const int16_t ringWidth = ringClass == 3 ? 141 : 97;
     const int16_t ringHeight = ringClass == 3 ? 105 : 73;
     auto framed = [&](ActionRecord a) {
         a.param = ringClass;
         a.pointX = static_cast<uint16_t>(ringWidth / 2);
-        a.pointY = static_cast<uint16_t>(ringHeight / 2 + 35);
+        a.pointY = static_cast<uint16_t>(ringHeight / 2 + 35 - (80 - ay));
         return a;
     };
     auto single = [&](int sequence, int built, bool lit = true) {
         SpriteSheet sheet = NewSheet(w, 96);
         draw(sheet, 0, built, lit);
-        r.actions[static_cast<size_t>(sequence)] = framed(MakeAction(w, 96, ax, 80, 1, 1, 12, 100));
+        r.actions[static_cast<size_t>(sequence)] = framed(MakeAction(w, 96, ax, ay, 1, 1, 12, 100));
         out.pictures.push_back(Picture(code, sequence, sheet, 'L'));
     };
     single(0, 100);
@@ -298,7 +312,7 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
     single(4, 100, false);
     SpriteSheet building = NewSheet(w * 3, 96);  // construction as an 8-bit sheet
     for (int f = 0; f < 3; ++f) draw(building, w * f, 30 + f * 30);
-    r.actions[5] = framed(MakeAction(w, 96, ax, 80, 3, 1, 0, 400));
+    r.actions[5] = framed(MakeAction(w, 96, ax, ay, 3, 1, 0, 400));
     out.pictures.push_back(Picture(code, 5, building, 'B'));
     r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
     r.actions[8].extraSize = 1;

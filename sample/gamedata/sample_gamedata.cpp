@@ -1,5 +1,6 @@
 #include "sample/gamedata/sample_gamedata.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -647,10 +648,13 @@ BuildingTypeRecord MakeBuildingRecord(const BuildingSample& sample) {
     r.SetU16(F::AttackLayers, s.towerAttack > 0 ? 3 : 0);
     r.SetU8(F::FootprintCopy, s.width);
     r.SetU8(F::FootprintCopy + 1, s.height);
-    // Flames over the roof, left, middle and right, and ground marks under every cell.
+    // Flames over the roof, left, middle and right, and ground marks under every cell. The
+    // picture's foot lies on the footprint's bottom row, (height - 1) rows below the sprite.
     const int16_t half = static_cast<int16_t>(s.width * 32 / 2);
-    const int16_t fire[3][2] = {
-        {static_cast<int16_t>(-half / 2), -40}, {0, -56}, {static_cast<int16_t>(half / 2), -36}};
+    const int16_t foot = static_cast<int16_t>(24 * (std::max<int>(s.height, 1) - 1));
+    const int16_t fire[3][2] = {{static_cast<int16_t>(-half / 2), static_cast<int16_t>(foot - 40)},
+                                {0, static_cast<int16_t>(foot - 56)},
+                                {static_cast<int16_t>(half / 2), static_cast<int16_t>(foot - 36)}};
     for (size_t i = 0; i < 3; ++i) {
         r.SetI16(F::FirePoints + 4 * i, fire[i][0]);
         r.SetI16(F::FirePoints + 4 * i + 2, fire[i][1]);

@@ -363,7 +363,8 @@ TEST(ProgramBuildTrain,
     // (its build button, and a name neither the hero's nor the keep's).
     run.Click(700, 100, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(Select(run, keepX, keepY - 30, ProductsSlot)) << "the keep was not chosen";
+    // The keep stands on the cell it was put on and the rows below it.
+    ASSERT_TRUE(Select(run, keepX, keepY + 30, ProductsSlot)) << "the keep was not chosen";
     const uint64_t housed = DigitsHash(run, PopulationBox);
     const uint64_t keepName = run.Hash(NameArea);
     run.Click(IconCell(ProductsSlot).x + 16, IconCell(ProductsSlot).y + 16, 1);

@@ -282,8 +282,9 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
             << "no unit at " << c.x << ", " << c.y << ": "
             << run.Describe(figure, "dark", IsFigureDark);
     }
+    // A keep stands on its cell and the rows below it.
     for (const Cell& c : {KeepA, KeepB}) {
-        const Area keep{(c.x - originX) * 32 - 16, (c.y - originY) * 24 - 48, 64, 48};
+        const Area keep{(c.x - originX) * 32 - 16, (c.y - originY) * 24 + 24, 64, 48};
         EXPECT_TRUE(run.WaitForPixels(keep, IsStoneGrey, 200, 10))
             << "no keep at " << c.x << ", " << c.y << ": "
             << run.Describe(keep, "stone", IsStoneGrey);

@@ -18,12 +18,13 @@ using namespace tess_test;
 // pixel cells, at (400, 348). Cell (4, 8), at (16, 36), is ground that side 0 has never seen at
 // the start, more than a cell away from what it has seen (the fog's edge reaches a cell into the
 // unseen ground); cell (10, 12), at (208, 132), is open ground in sight from which a unit sees it;
-// cell (16, 19), at (400, 300), lies among side 0's troops, out of its sight. The watched area
-// keeps clear of the population display above it.
+// cell (16, 22), at (400, 372), lies just below side 0's troops (and clear of the keep, which
+// stands on cells 16 to 19 of its column), out of its sight. The watched area keeps clear of the
+// population display above it.
 constexpr int UnitX = 400, UnitY = 348;
 constexpr int GoalX = 16, GoalY = 36;
 constexpr int WalkX = 208, WalkY = 132;
-constexpr int BackX = 400, BackY = 300;
+constexpr int BackX = 400, BackY = 372;
 constexpr Area UnitArea{UnitX - 16, UnitY - 18, 32, 36};
 constexpr Area GoalArea{GoalX - 12, GoalY - 8, 24, 16};
 
@@ -141,9 +142,9 @@ TEST(ProgramMapFog, AHiddenMapIsBlackBeyondSightAndARevealedOneShowsTheWholeFiel
             // Only the figures' dark bodies.
             EXPECT_LT(fieldBlack, field / 100) << run.Describe(FieldArea, "black", IsBlack);
             EXPECT_LT(minimapBlack, minimap / 20) << run.Describe(MinimapArea, "black", IsBlack);
-            // The hero starts beside its keep, not inside it: a click on the keep's middle
-            // (side 0's start cell, 16, 32) chooses the keep, whose buttons hold no hero's build
-            // button.
+            // The hero starts beside its keep, not inside it: a click on the keep's middle (it
+            // stands on side 0's start cell, 16, 32, and the rows below) chooses the keep, whose
+            // buttons hold no hero's build button.
             const std::string log = ReadFile(run.folders.StartupLog());
             const std::string line = "The battle's first frame: view at ";
             const size_t at = log.find(line);
@@ -151,7 +152,7 @@ TEST(ProgramMapFog, AHiddenMapIsBlackBeyondSightAndARevealedOneShowsTheWholeFiel
             ASSERT_TRUE(at != std::string::npos &&
                         std::sscanf(log.c_str() + at + line.size(), "%d, %d", &vx, &vy) == 2);
             constexpr int HeroBuildSlot = 8, FirstSlot = 0;
-            ASSERT_EQ(run.Click((16 - vx) * 32 + 16, (32 - vy) * 24 - 8, 1), 0);
+            ASSERT_EQ(run.Click((16 - vx) * 32 + 16, (32 - vy) * 24 + 48, 1), 0);
             run.MoveTo(700, 100);
             ASSERT_TRUE(run.CommandShown(FirstSlot)) << "nothing was chosen";
             run.Screenshot("fog_long_valley_keep");

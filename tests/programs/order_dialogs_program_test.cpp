@@ -188,9 +188,9 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     run.CloseAndExpectCleanExit();
 }
 
-// Side 0's keep above its start cell (16, 16) and its products button (slot 0); its products
-// dialog offers the peasant in its first cell.
-constexpr int KeepX = 400, KeepY = 215;
+// Side 0's keep, on its start cell (16, 16) and the three rows below it, and its products button
+// (slot 0); its products dialog offers the peasant in its first cell.
+constexpr int KeepX = 400, KeepY = 287;
 constexpr int ProductsButtonSlot = 0;
 constexpr int KeepProductCount = 1;
 

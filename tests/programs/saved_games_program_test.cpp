@@ -16,7 +16,9 @@ namespace {
 
 using namespace tess_test;
 
-constexpr Area KeepArea{368, 170, 64, 50};
+// The keep's masonry, on the rows below its cell, clear of the hero at its top and the troops
+// in front of it.
+constexpr Area KeepArea{368, 242, 64, 50};
 // The load dialog at 800 x 600: the preview inside its frame.
 constexpr Area PreviewArea{456, 88, 236, 167};
 

@@ -26,6 +26,7 @@
 #include "world/objects/panel_notices.h"
 #include "world/objects/quest_notices.h"
 #include "world/records/level_tables.h"
+#include "world/sides/refusal_texts.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
 #include "world/sprites/map_sprite.h"
@@ -520,6 +521,9 @@ void Building::DeliverProduct(uint32_t, bool& delivered) {
                     record.bytes[building_record::BlockedReported] = 1;
                     if (owner == local) {
                         AnnounceIfZero(0);  // "no room for more units", once per building
+                        // Said in words too: the unit is paid for and waits for room, which a
+                        // unit lost or a building that houses more gives; Stop pays it back.
+                        SayRefusal(NoRoomForUnitText);
                         ShowMapAlertInset(exitX, exitY);
                     }
                 }

@@ -15,6 +15,7 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/campaign/campaign_flow.h"
+#include "tests/world/screen_message_recorder.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/buildings/product_lists.h"
@@ -91,14 +92,17 @@ TEST_F(BuyingUnits, PeasantsUpToTheRoomAndTheCapForTheirGold) {
     struct Case {
         int room, gold, requests, charged;
         std::vector<int32_t> announced;
+        size_t said;  // message lines
     };
     const Case cases[] = {
-        {12, 300, 10, 250, {}},  // capped at 10
-        {5, 300, 5, 125, {}},
-        {12, 200, 0, 0, {17}},  // gold short: the announcement, nothing sent
-        {0, 300, 0, 0, {}},     // no room: nothing at all
+        {12, 300, 10, 250, {}, 0},  // capped at 10
+        {5, 300, 5, 125, {}, 0},
+        {12, 200, 0, 0, {17}, 1},  // gold short: the announcement and why, nothing sent
+        {0, 300, 0, 0, {}, 0},     // no room: nothing at all (the button is disabled then)
     };
+    world_test::ScreenMessageRecorder messages;
     for (const Case& c : cases) {
+        world_test::ScreenMessageRecorder::Calls().clear();
         SCOPED_TRACE(testing::Message() << c.room << " room, " << c.gold << " gold");
         GetBuildingActionStamps() = BuildingActionStamps{};
         posted.clear();
@@ -109,6 +113,8 @@ TEST_F(BuyingUnits, PeasantsUpToTheRoomAndTheCapForTheirGold) {
         EXPECT_EQ(Requests(), c.requests);
         EXPECT_EQ(GoldCharged(), c.charged);
         EXPECT_EQ(announcements, c.announced);
+        ASSERT_EQ(world_test::ScreenMessageRecorder::Calls().size(), c.said);
+        if (c.said != 0) EXPECT_EQ(world_test::ScreenMessageRecorder::Calls()[0].text, "971");
         for (const Posted& p : posted) {
             if (p.code != NetCodeObjectRequest) continue;
             EXPECT_EQ(p.bytes.size(), ObjectRequestSize);
@@ -126,6 +132,17 @@ TEST_F(BuyingUnits, ASecondPressWithinThreeSecondsSendsNothingEvenAfterAFailure)
     BuyUnitsAtBuilding(7);
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(announcements.size(), 1u);
+}
+
+TEST_F(BuyingUnits, TheCrystalButtonsSayTheCrystalIsShort) {
+    world_test::ScreenMessageRecorder messages;
+    GetSideRecord(0)->stocks[ResourceCrystal] = 100;
+    UseMajorHealingButton(0);
+    UseAreaEffectButton(0);
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(announcements, (std::vector<int32_t>{20, 20}));
+    ASSERT_EQ(world_test::ScreenMessageRecorder::Calls().size(), 2u);
+    for (const auto& call : world_test::ScreenMessageRecorder::Calls()) EXPECT_EQ(call.text, "973");
 }
 
 TEST(ProductLists, EntriesByTheCodesFirstLetter) {

@@ -21,6 +21,7 @@
 #include "platform/display/pixel_rows.h"
 #include "records/options_record.h"
 #include "sample/animation/sample_sets.h"
+#include "sample/gamedata/sample_gamedata.h"
 #include "sample/gamedata/sample_races.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
@@ -476,6 +477,80 @@ TEST_P(SpriteFrame, SampleFiguresAndBuildingsShowTheirSidesColours) {
         EXPECT_GE(coloured, 60) << "too little of the side's colour";
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(placeholder, 0);
+    }
+}
+
+// A building's sprite stands on the top row of its footprint, which reaches down from there, and
+// is drawn after the figures above its middle row: the sample's buildings stand on their own cells
+// (the picture's foot on the footprint's bottom row), so a figure on the row above a keep is not
+// hidden by it.
+TEST_P(SpriteFrame, SampleBuildingsStandOnTheirFootprint) {
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    ASSERT_TRUE(LoadSampleSets(sets));
+    constexpr int X = 320, Y = 240, CellHeight = 24;
+    for (const char* code : {"BKHX", "BKOX", "BBHX", "BRG2", "BRS0", "BWTP"}) {
+        SCOPED_TRACE(code);
+        int rows = 0;
+        for (const samplegamedata::BuildingSample& b : samplegamedata::Buildings())
+            if (b.code == code) rows = b.stats.height;
+        ASSERT_GT(rows, 0) << "not in the building tables";
+        uint16_t slot = 0;
+        while (slot < sets.records.size() && sets.records[slot].name != std::string(code) + ".ANI")
+            ++slot;
+        ASSERT_LT(slot, sets.records.size()) << "no animation set";
+        fixture_.FillPicture(0, background_);
+        sampleManager_->DrawAnimationFrame(slot, 0, 0, 0, 0, X, Y, -1, 0, 0, 0, -1, -1, 0);
+        int top = 1 << 20, bottom = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = X - 80; x < X + 80; ++x)
+                if (Px(x, y) != background_) top = std::min(top, y), bottom = std::max(bottom, y);
+        // The footprint's bottom row spans Y + 24 (rows - 1) +- 12; the shadow reaches 3 below.
+        const int lastRow = Y + CellHeight * (rows - 1);
+        EXPECT_GE(bottom, lastRow) << "the foot stands above the footprint's bottom row";
+        EXPECT_LE(bottom, lastRow + CellHeight / 2 + 4) << "the foot stands below the footprint";
+        if (rows >= 4) {
+            // A figure on the row above (feet at Y - 24, 40 pixels tall) is clear of the keep.
+            EXPECT_GT(top, Y - CellHeight + 8) << "the keep covers the row above it";
+        }
+    }
+}
+
+// The building dialog draws a product out of reach (too dear, or wanting a requirement) with the
+// picture after the one it offers: the sample's troops and buildings have that picture in greys,
+// filling the cell as the offered one does.
+TEST_P(SpriteFrame, SampleProductsOutOfReachAreDrawnInGreys) {
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    ASSERT_TRUE(LoadSampleSets(sets));
+    const bool is555 = fixture_.Is555();
+    auto chroma = [&](uint16_t p) {
+        const std::array<int, 3> c =
+            is555 ? std::array<int, 3>{(p >> 10 & 31) << 3, (p >> 5 & 31) << 3, (p & 31) << 3}
+                  : std::array<int, 3>{(p >> 11) << 3, (p >> 5 & 63) << 2, (p & 31) << 3};
+        return *std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end());
+    };
+    std::vector<std::string> codes = {"AHPX", "AHSX", "AHAX", "AHKX", "AOPX",
+                                      "AOWX", "BBHX", "BWTC", "BRHG", "BBOX"};
+    for (const samplegamedata::RaceKit& k : samplegamedata::RaceKits())
+        for (const std::string* c : {&k.worker, &k.melee, &k.ranged, &k.works, &k.barracks})
+            codes.push_back(*c);
+    constexpr int X = 100, Y = 100, Size = 90, Colourful = 40;
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        uint16_t slot = 0;
+        while (slot < sets.records.size() && sets.records[slot].name != code + ".ANI") ++slot;
+        ASSERT_LT(slot, sets.records.size()) << "no animation set";
+        int coloured[2] = {0, 0}, drawn[2] = {0, 0};
+        for (int frame = 3; frame <= 4; ++frame) {
+            fixture_.FillPicture(0, background_);
+            sampleManager_->DrawAnimationFrame(slot, 8, -1, 0, frame, X, Y, -1, 0, 0, 0, -1, -1, 0);
+            for (int y = Y; y < Y + Size; ++y)
+                for (int x = X; x < X + Size; ++x) {
+                    drawn[frame - 3] += Px(x, y) != background_;
+                    coloured[frame - 3] += Px(x, y) != background_ && chroma(Px(x, y)) > Colourful;
+                }
+        }
+        EXPECT_EQ(drawn[1], drawn[0]) << "the picture out of reach fills the cell";
+        EXPECT_EQ(coloured[1], 0) << "the picture out of reach";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/cursor/cursor_modes.h"
 #include "tests/interface/dialogs/order_dialog_fixture.h"
+#include "tests/world/screen_message_recorder.h"
 #include "world/buildings/building.h"
 #include "world/orders/order_list.h"
 #include "world/sprites/map_sprite.h"
@@ -101,10 +102,33 @@ TEST_F(BuildingDialogs, EachCellTakesTheStateOfItsProduct) {
     EXPECT_EQ(d->ProductSlotAtPoint(d->x + 63, d->y + 75, true), -1);
     EXPECT_EQ(d->ProductSlotAtPoint(d->x + CellX(5), d->y + CellY(5), true), -1);
 
-    // The too expensive, the owned and the blocked products order nothing when clicked.
-    for (int cell : {0, 1, 2, 3}) Click(d, CellX(cell), CellY(cell));
+    // The too expensive, the owned and the blocked products order nothing when clicked, and
+    // the message line says why: owned, the gold short, a requirement, in hand, no record.
+    world_test::ScreenMessageRecorder messages;
+    const std::pair<int, const char*> refusals[] = {
+        {0, "976"}, {1, "971"}, {2, "975"}, {3, "977"}, {6, "975"}};
+    for (const auto& [cell, text] : refusals) {
+        world_test::ScreenMessageRecorder::Calls().clear();
+        Click(d, CellX(cell), CellY(cell));
+        ASSERT_EQ(world_test::ScreenMessageRecorder::Calls().size(), 1u) << "cell " << cell;
+        EXPECT_EQ(world_test::ScreenMessageRecorder::Calls()[0].text, text) << "cell " << cell;
+    }
     EXPECT_EQ(QueuedOrders(), 0);
     EXPECT_EQ(Installed(), d);
+    // An empty cell and a product that can be had say nothing.
+    world_test::ScreenMessageRecorder::Calls().clear();
+    Click(d, CellX(5), CellY(5));
+    EXPECT_TRUE(world_test::ScreenMessageRecorder::Calls().empty());
+    // A price short in another resource names it: stone, the fourth of the record.
+    InterfaceEvent esc = At(ev::Key, 0, 0, key::Escape);
+    EXPECT_TRUE(d->OnKey(&esc));
+    ProductListRecord stone = Products({{"RSTN", 0}});
+    stone.costs[0] = {0, 0, 0, 1001};
+    d = Install<BuildingDialog>(stone, false);
+    world_test::ScreenMessageRecorder::Calls().clear();
+    Click(d, CellX(0), CellY(0));
+    ASSERT_EQ(world_test::ScreenMessageRecorder::Calls().size(), 1u);
+    EXPECT_EQ(world_test::ScreenMessageRecorder::Calls()[0].text, "974");
 }
 
 TEST_F(BuildingDialogs, ShiftOrdersFiveUnitsButOneResearchAndTheDialogStaysOpen) {

@@ -5,6 +5,7 @@
 #include "dialogs/battle/dialog_network.h"
 #include "messages/session/net_session.h"
 #include "tests/interface/dialogs/order_dialog_fixture.h"
+#include "tests/world/screen_message_recorder.h"
 
 namespace {
 
@@ -62,12 +63,25 @@ TEST_F(PlayersDialogs, OnlyOtherSidesStillInTheBattleCanBeChosen) {
     EXPECT_EQ(d->ItemAtPoint(d->x + 66, d->y + 328), 16);
 }
 
-TEST_F(PlayersDialogs, AGiftNeedsTheWholeAmountInStock) {
-    SetStocks(499, 0, 0, 0);
+TEST_F(PlayersDialogs, AGiftNeedsTheWholeAmountInStockAndARefusalSaysWhy) {
+    world_test::ScreenMessageRecorder messages;
+    const auto said = [] {
+        const auto& calls = world_test::ScreenMessageRecorder::Calls();
+        return calls.empty() ? std::string() : calls.back().text;
+    };
+    SetStocks(499, 0, 0, 20);
     auto* d = Install<PlayersDialog>();
+    Click(d, SummaryX, SummaryY);
+    EXPECT_EQ(said(), "978") << "nothing chosen yet";
+    // The smallest gift, 50 stone, from a start's 20: the stone row names stone.
+    Choose(d, 0, 2, 2);
+    Click(d, SummaryX, SummaryY);
+    EXPECT_EQ(said(), "974");
+    EXPECT_TRUE(Sent().empty());
     Choose(d, 5, 0, 2);
     EXPECT_EQ(d->SummaryLine().substr(0, 4), "500 ");
     Click(d, SummaryX, SummaryY);
+    EXPECT_EQ(said(), "971");
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(Installed(), d);
     EXPECT_EQ(d->amountRow, 5);

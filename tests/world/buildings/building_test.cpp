@@ -10,6 +10,7 @@
 #include "map/view/map_view.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/world/buildings/building_fixture.h"
+#include "tests/world/screen_message_recorder.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
@@ -80,12 +81,17 @@ TEST_F(WorldBuildingProduction, ProgressFollowsTheClockAndAUnitWaitsForRoomRepor
     EXPECT_EQ(barracks->ProductionPercent(), 50);
     EXPECT_EQ(barracks->state, ObjectStateBusy);
 
-    // No room: the product waits, reported once, and nothing is asked of the host.
+    // No room: the product waits, reported once (in words on the message line too), and
+    // nothing is asked of the host.
+    world_test::ScreenMessageRecorder messages;
     barracks->BuildingUpdate(40000);
     EXPECT_EQ(barracks->ProductionCode(), FourCC("AHSW"));
     EXPECT_EQ(barracks->record.bytes[building_record::BlockedReported], 1);
     barracks->BuildingUpdate(41000);
     EXPECT_TRUE(Messages(250).empty());
+    ASSERT_EQ(world_test::ScreenMessageRecorder::Calls().size(), 1u);
+    EXPECT_EQ(world_test::ScreenMessageRecorder::Calls()[0].what, "string");
+    EXPECT_EQ(world_test::ScreenMessageRecorder::Calls()[0].text, "970");
 
     // Room again: the host is asked for the unit at the exit below the building.
     Room(5);
