@@ -215,6 +215,7 @@ void CreatePlayerHeroes(int side) {
     const std::string& name = GetPlayerHeroName(side);
     std::copy(name.begin(), name.end(), announce);
     StoreU16(announce + 20, static_cast<uint16_t>(side));
+    StoreU16(announce + 22, HeroAnnounceIdentity);
     SendNetMessage(0, NetCodeSideHero, announce, sizeof announce, DispatchNetMessage, false, false,
                    true);
 
@@ -310,6 +311,7 @@ void HandleHeroAnnounced(const NetMessageHeader&, const uint8_t* payload, size_t
     // The name is taken only up to its field's end, terminated or not.
     const char* text = reinterpret_cast<const char*>(payload);
     SetPlayerHeroName(side, std::string(text, strnlen(text, PlayerHeroNameSize - 1)));
+    GetPlayerHeroBlock(side)->identity = static_cast<int16_t>(LoadU16(payload + 22));
 }
 
 void HandleHeroBlock(const NetMessageHeader&, const uint8_t* payload, size_t size) {

@@ -12,7 +12,9 @@
 struct NetMessageHeader;
 
 inline constexpr size_t HeroAnnouncePayloadSize = 24;  // message 599
-inline constexpr size_t HeroBlockPayloadSize = 305;    // message 300
+// The identity word every hero announcement carries, the battle start's as the set-up's.
+inline constexpr uint16_t HeroAnnounceIdentity = 1;
+inline constexpr size_t HeroBlockPayloadSize = 305;  // message 300
 inline constexpr int16_t NetCodeHeroBlock = 300;
 
 // The hero unit's code and missile kind by race; a race outside 0..11 takes the first row.

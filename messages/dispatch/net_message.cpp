@@ -208,7 +208,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(Host(Code(409, 2)), CheckSide16At0),
             Checked(SenderChecked(Code(450, 3), SideResultFromSender), CheckSideResult),
             Checked(OrHost(Side(Code(451, 10), 0)), CheckSide16At0),
-            Never(Code(452, 2)),
+            Host(Code(452, 2)),
             Checked(OrHost(Side(Code(453, 6), 2)), CheckPlayerAt2),
             Checked(Host(Code(454, 10)), CheckFeatureIndex),
             Checked(OrHost(Side(Code(455, 7), 0)), CheckSide16At0),

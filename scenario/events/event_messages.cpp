@@ -1,6 +1,7 @@
 #include "scenario/events/event_messages.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -67,10 +68,29 @@ void HandleEventFired(const NetMessageHeader&, const uint8_t* payload, size_t si
     e.SetI16(event_field::FireCount, I16At(payload, 5));
 }
 
+void HandleSetEventValue(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 2) return;
+    EventsState& s = GetEventsState();
+    if (!s.exists) return;
+    // The value is the events' whole flag word, as the host's events hold it.
+    s.state.flags = LoadU16(payload);
+}
+
 void HandleTieCountdown(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 6) return;
     const int32_t seconds = static_cast<int32_t>(LoadU32(payload));
     if (seconds <= 0) return;
+    // The tied event's time moves on by the countdown, on every machine alike (-1: no event).
+    const int16_t index = I16At(payload, 4);
+    if (index >= 0 && index < EventCapacity) {
+        ScenarioEvent& e = GetEventTable().events[static_cast<size_t>(index)];
+        const int64_t time = int64_t{e.I16(event_field::Time)} + seconds;
+        e.SetI16(event_field::Time,
+                 static_cast<int16_t>(std::min<int64_t>(time, EventTimeFieldMax)));
+        int32_t& due = GetEventsState().dueTime[static_cast<size_t>(index)];
+        due = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{due} + seconds, std::numeric_limits<int32_t>::max()));
+    }
     ResyncMapTimerClock();
     StartMapTimer(static_cast<uint32_t>(seconds), -1);
     ShowMessageLineText(TieCountdownText, 0, 5);
@@ -236,6 +256,7 @@ void InstallEventMessageHandlers() {
     SetNetCodeHandler(460, HandleEventDialogFlag);
     SetNetCodeHandler(NetCodeEventFired, HandleEventFired);
     SetNetCodeHandler(NetCodeTieCountdown, HandleTieCountdown);
+    SetNetCodeHandler(NetCodeEventValue, HandleSetEventValue);
     SetNetCodeHandler(601, HandleSetAILevel);
     SetNetCodeHandler(455, HandleGiveMana);
 }

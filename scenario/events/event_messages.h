@@ -1,7 +1,7 @@
-// The game messages of the scenario events: a side's outcome (450), a speech (453), a dialog's
-// answer (460), an event fired on the host (463), a tie's countdown
-// (464), a computer side's level (601), experience or mana for a hero (455), and the side
-// counters the map shows.
+// The game messages of the scenario events: a side's outcome (450), the events' flag word
+// (452), a speech (453), a dialog's answer (460), an event fired on the host (463), a tie's
+// countdown (464), a computer side's level (601), experience or mana for a hero (455), and the
+// side counters the map shows.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 
 void InstallEventMessageHandlers();
 void HandleEventFired(const NetMessageHeader& header, const uint8_t* payload, size_t size);
+void HandleSetEventValue(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleTieCountdown(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleSetAILevel(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleSideResult(const NetMessageHeader& header, const uint8_t* payload, size_t size);

@@ -29,6 +29,7 @@ inline constexpr int32_t TieCountdownSeconds = 300;
 
 // Game messages of the events.
 inline constexpr int16_t NetCodeBattleOutcome = 450;
+inline constexpr int16_t NetCodeEventValue = 452;
 inline constexpr int16_t NetCodeEventFired = 463;
 inline constexpr int16_t NetCodeTieCountdown = 464;
 

@@ -161,7 +161,7 @@ const Row Rows[] = {
     {409, 'H', nullptr, [](uint8_t* p) { StoreU16(p, 7); }},
     {450, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 6); }},
     {451, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
-    {452, 'N', nullptr, nullptr},
+    {452, 'H', nullptr, nullptr},
     {453, 'O', [](uint8_t* p) { Side16(p, 2); }, [](uint8_t* p) { StoreU16(p + 2, 7); }},
     {454, 'H', nullptr, [](uint8_t* p) { StoreU16(p, 1); }},
     {455, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},

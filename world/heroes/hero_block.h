@@ -22,6 +22,9 @@ inline constexpr size_t PlayerHeroNameSize = 20;
 inline constexpr std::array<int, 7> HeroBlockSkillOrder = {6, 4, 9, 7, 1, 8, 5};
 
 struct PlayerHeroBlock {
+    // The identity word that the side's hero announcement carries (the hero code writes 1). A
+    // saved game keeps the block without it: a loaded battle holds 0 until a hero is announced.
+    int16_t identity = 0;
     int16_t heroClass = 0;
     uint32_t heroUnitId = 0;
     uint8_t heroMissing = 0;

@@ -162,8 +162,10 @@ TEST(HeroAnnouncement, TheNameEndsInsideItsFieldAndTheBlockCrossesMachines) {
     uint8_t announce[HeroAnnouncePayloadSize];
     std::fill(std::begin(announce), std::end(announce), 'x');
     tess::bytes::StoreU16(announce + 20, 3);
+    tess::bytes::StoreU16(announce + 22, 0xFFFE);
     HandleHeroAnnounced({}, announce, sizeof announce);
     EXPECT_EQ(GetPlayerHeroName(3), std::string(19, 'x'));
+    EXPECT_EQ(GetPlayerHeroBlock(3)->identity, -2);  // the identity word, sign and all
 
     // The block of another machine's side: its values are taken, an index outside its table
     // is not.
@@ -195,6 +197,7 @@ TEST_F(HeroStart, TheLocalHeroStandsAtItsStartWithItsValuesInTheBlock) {
     HeroRecord hero = TestHero(7, 19, 1);
     hero.schools[1].current = 3;  // a low school level counts as 6
     GetCurrentHeroRecord() = herotest::HeroArray(hero);
+    InstallHeroStartHandlers();  // the announcements run here as on every machine
     ASSERT_TRUE(StartScenarioGame("Greenfield"));
     CreatePendingObjects();
 
@@ -213,6 +216,7 @@ TEST_F(HeroStart, TheLocalHeroStandsAtItsStartWithItsValuesInTheBlock) {
     EXPECT_EQ(unit->OrderingValue(), 25);
     EXPECT_EQ(GetPlayerHeroName(0), "Ann");
     const PlayerHeroBlock& block = *GetPlayerHeroBlock(0);
+    EXPECT_EQ(block.identity, HeroAnnounceIdentity);  // as every hero announcement carries it
     EXPECT_EQ(block.heroUnitId, unit->id);
     EXPECT_EQ(block.heroClass, 1);
     EXPECT_EQ(block.level, 7);
@@ -231,6 +235,7 @@ TEST_F(HeroStart, TheLocalHeroStandsAtItsStartWithItsValuesInTheBlock) {
     EXPECT_GE(computerBlock.level, 3);
     EXPECT_LE(computerBlock.level, HeroMaxLevel);
     EXPECT_FALSE(GetPlayerHeroName(1).empty());
+    EXPECT_EQ(computerBlock.identity, HeroAnnounceIdentity);
 }
 
 TEST_F(HeroStart, NoFreeCellLeavesTheSideWithoutAHero) {

@@ -9,6 +9,7 @@
 
 #include "fake_event_world.h"
 #include "messages/dispatch/net_message.h"
+#include "scenario/events/event_state.h"
 #include "world/sides/side_records.h"
 
 namespace {
@@ -86,6 +87,39 @@ TEST_F(EventMessages, TheLevelOfAPresentSideIsSet) {
     StoreU16(p, 3);
     HandleSetAILevel({}, p, sizeof p);
     EXPECT_EQ(GetSideRecord(3)->aiLevel, 0);
+}
+
+TEST_F(EventMessages, TheHostsFlagWordIsTakenWhileEventsExist) {
+    uint8_t p[2];
+    StoreU16(p, 0x8005);
+    HandleSetEventValue({}, p, sizeof p);  // no battle's events yet
+    EXPECT_EQ(GetEventsState().state.flags, 0);
+    Start();
+    HandleSetEventValue({}, p, sizeof p);
+    EXPECT_EQ(GetEventsState().state.flags, 0x8005);
+    InstallEventMessageHandlers();
+    EXPECT_EQ(FindNetCodeInfo(NetCodeEventValue)->handler, &HandleSetEventValue);
+}
+
+TEST_F(EventMessages, ATieMovesTheEventsTimeOnByTheCountdown) {
+    AddEvent(5, 15).SetI16(event_field::Time, 100);
+    AddEvent(6, 16).SetI16(event_field::Time, 32700);
+    Start();
+    struct Case {
+        int16_t event;
+        int16_t wantTime5;
+        int16_t wantTime6;
+    };
+    // -1 names no event; a time near the field's end stops at it.
+    for (const Case& c : {Case{-1, 100, 32700}, Case{5, 400, 32700}, Case{6, 400, 32767}}) {
+        uint8_t p[6];
+        StoreU32(p, static_cast<uint32_t>(TieCountdownSeconds));
+        StoreU16(p + 4, static_cast<uint16_t>(c.event));
+        HandleTieCountdown({}, p, sizeof p);
+        EXPECT_EQ(GetEventTable().events[5].I16(event_field::Time), c.wantTime5) << c.event;
+        EXPECT_EQ(GetEventTable().events[6].I16(event_field::Time), c.wantTime6) << c.event;
+    }
+    EXPECT_EQ(GetEventsState().dueTime[6], 33000);
 }
 
 }  // namespace
