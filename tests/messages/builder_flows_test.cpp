@@ -55,6 +55,27 @@ Unit* BuilderUnit(uint32_t id, int side) {
     return o != nullptr && o->kind == ObjectKindUnitValue ? static_cast<Unit*>(o) : nullptr;
 }
 
+// On every machine: a keep at work at (40, 40) of `side`, its worker (a soldier of the side) taken
+// off the map at (x, y) into it. The site's and the worker's ids.
+std::pair<uint32_t, uint32_t> PlaceWorkingSite(BattlePeers& peers, int side, int x, int y) {
+    uint32_t site = 0, worker = 0;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            world_test::LayPlain();
+            w.AddBuildingType(Keep, 3, 3);
+            Building* b = w.AddBuilding(Keep, side, 40, 40);
+            Unit* u = w.AddUnit(Soldier, side, x, y);
+            u->TakeOffMap();
+            b->working = 1;
+            b->worker = u;
+            site = b->id;
+            worker = u->id;
+        });
+    }
+    return {site, worker};
+}
+
 // Plays the battle on every machine as its screen does, 40 ms a frame: the figures step, the
 // objects update, and the messages of the frame reach the others before the next.
 void PlayOnEveryMachine(BattlePeers& peers, int frames) {
@@ -405,21 +426,8 @@ namespace {
 TEST(BuilderFlows, ASidesOwnCompletionDoesNotChooseItsBuildersCell) {
     BattlePeers peers;
     ASSERT_TRUE(peers.ok);
-    uint32_t site = 0, builder = 0;
-    for (int m = 0; m < Machines; ++m) {
-        peers.net.On(*peers.machines[m], [&] {
-            world_test::WorldBuilder& w = *peers.worlds[m];
-            world_test::LayPlain();
-            w.AddBuildingType(Keep, 3, 3);
-            Building* b = w.AddBuilding(Keep, HostileSide, 40, 40);
-            Unit* u = w.AddUnit(Soldier, HostileSide, 40, 41);
-            u->TakeOffMap();
-            b->working = 1;
-            b->worker = u;
-            site = b->id;
-            builder = u->id;
-        });
-    }
+    const std::pair<uint32_t, uint32_t> ids = PlaceWorkingSite(peers, HostileSide, 40, 41);
+    const uint32_t site = ids.first, builder = ids.second;
     std::vector<uint8_t> done(14, 0);
     tess::bytes::StoreU32(done.data(), site);
     tess::bytes::StoreU16(done.data() + 4, HostileSide);
@@ -501,21 +509,8 @@ namespace {
 TEST(BuilderFlows, AWorkerOfAFallenSiteStandsOnTheHostsCellEverywhere) {
     BattlePeers peers;
     ASSERT_TRUE(peers.ok);
-    uint32_t site = 0, worker = 0;
-    for (int m = 0; m < Machines; ++m) {
-        peers.net.On(*peers.machines[m], [&] {
-            world_test::WorldBuilder& w = *peers.worlds[m];
-            world_test::LayPlain();
-            w.AddBuildingType(Keep, 3, 3);
-            Building* b = w.AddBuilding(Keep, GuestSide, 40, 40);
-            Unit* u = w.AddUnit(Soldier, GuestSide, 30, 40);
-            u->TakeOffMap();
-            b->working = 1;
-            b->worker = u;
-            site = b->id;
-            worker = u->id;
-        });
-    }
+    const std::pair<uint32_t, uint32_t> ids = PlaceWorkingSite(peers, GuestSide, 30, 40);
+    const uint32_t site = ids.first, worker = ids.second;
     // The host's cell: the free one nearest to below the site's cell, closed on one machine.
     int cellX = -1, cellY = -1;
     peers.net.On(*peers.machines[HostSide], [&] {

@@ -755,17 +755,25 @@ void Building::CompleteConstruction(int exitX, int exitY) {
     TellPanel(this);
 }
 
+namespace {
+// The head both forms of message 272 share: the building, its hit points and frame, and the
+// work's remaining and whole time on the game clock.
+void WriteWorkReportHead(tess::bytes::ByteWriter& w, const Building& b) {
+    const uint32_t now = GetGameClock();
+    w.U32(b.id);
+    w.I16(b.GetHitPoints());
+    w.U16(static_cast<uint16_t>(b.sprite != nullptr ? b.sprite->frame : 0));
+    w.U32(static_cast<int32_t>(b.workEnd - now) > 0 ? b.workEnd - now : 0);
+    w.U32(b.workEnd - b.workStart);
+}
+}  // namespace
+
 void Building::SendTrainingReport() {
     if (!working || worker == nullptr) return;
     if (worker->orders.head != nullptr && worker->orders.head->type == OrderEnterWork)
         OrderList_PopFront(worker->orders);
     tess::bytes::ByteWriter w;
-    const uint32_t now = GetGameClock();
-    w.U32(id);
-    w.I16(GetHitPoints());
-    w.U16(static_cast<uint16_t>(sprite != nullptr ? sprite->frame : 0));
-    w.U32(static_cast<int32_t>(workEnd - now) > 0 ? workEnd - now : 0);
-    w.U32(workEnd - workStart);
+    WriteWorkReportHead(w, *this);
     w.U8(1);
     w.U32(tess::clock::TimeGetTime());
     w.U32(worker->id);
@@ -776,12 +784,7 @@ void Building::SendTrainingReport() {
 void Building::SendWorkerLeftAtCell(const Unit* unit, int x, int y) const {
     if (unit == nullptr) return;
     tess::bytes::ByteWriter w;
-    const uint32_t now = GetGameClock();
-    w.U32(id);
-    w.I16(GetHitPoints());
-    w.U16(static_cast<uint16_t>(sprite != nullptr ? sprite->frame : 0));
-    w.U32(static_cast<int32_t>(workEnd - now) > 0 ? workEnd - now : 0);
-    w.U32(workEnd - workStart);
+    WriteWorkReportHead(w, *this);
     w.U8(WorkLeftAtCell);
     w.I16(static_cast<int16_t>(x));
     w.I16(static_cast<int16_t>(y));
