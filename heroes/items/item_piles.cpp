@@ -355,6 +355,14 @@ void CreatePile(const CreatePileMessage& m) {
     ObjectRegistry* registry = GetObjectRegistry();
     if (m.pileId < 0) {
         if (!ActsAsHost() || registry == nullptr) return;
+        // Only the host rolls a resource treasure: asked for by another machine, its amount
+        // would be whatever that machine wrote.
+        const NetDelivery* delivery = GetMessagesState().delivery;
+        if (IsResourceTreasure(m) && delivery != nullptr && delivery->fromNetwork) {
+            CountDroppedNetMessage(&NetDropCounters::notAllowed, NetCodeCreatePile,
+                                   delivery->senderSlot, "a resource treasure asked by a peer");
+            return;
+        }
         CreatePileMessage decided = m;
         decided.pileId = registry->AllocObjectId(NeutralSide);
         if (decided.pileId < 0) return;

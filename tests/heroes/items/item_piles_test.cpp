@@ -179,6 +179,18 @@ TEST_F(ItemPiles, ARandomMapResourcePileHoldsTheHostsRoll) {
     const int16_t metalBefore = side->stocks[ResourceMetal];
     EXPECT_TRUE(PickUpNearbyItem(19, 12));
     EXPECT_EQ(side->stocks[ResourceMetal], metalBefore + 250);
+
+    // Another machine asking the host for a pile cannot name a treasure's amount: refused.
+    const int pilesBefore = GetPileCount();
+    const auto forged = EncodeTreasurePile(28, 12, -1, 14, 32000, 0);
+    NetDelivery delivery;
+    delivery.fromNetwork = true;
+    delivery.senderSlot = 1;
+    GetMessagesState().delivery = &delivery;
+    HandleCreatePile(NetMessageHeader{}, forged.data(), forged.size());
+    GetMessagesState().delivery = nullptr;
+    EXPECT_EQ(GetPileCount(), pilesBefore);
+    EXPECT_EQ(FindPileOnCell(28, 12), nullptr);
 }
 
 TEST_F(ItemPiles, AnItemForAPileNotYetMadeWaitsForThePile) {
