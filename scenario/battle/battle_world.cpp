@@ -217,8 +217,10 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     playersteps::FreeComputerPlayers();
     playersteps::FreeSectorGraph();
     FreeFogOfWar();
-    // The objects and sprites of this world start as those of the program's first battle do.
+    // The objects and sprites of this world, and their counters, start as those of the program's
+    // first battle do: a battle of a seed plays the same after any other.
     RenewFreePoolSlots();
+    StartBattleWorldObjects();
     ResetHeroBlocks();
     StartItemPiles();
     // The scores of the battle before are not this one's, also where no set-up screen led here.
