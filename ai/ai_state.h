@@ -17,6 +17,9 @@ struct UnitAIScripts;
 struct AIScriptListEntry;
 struct GroupStepBuckets;
 
+// The time of the last search for a new home before the first of a battle.
+inline constexpr int32_t NoHomeSearchYet = -1000000;
+
 struct AIState {
     AIState();
     ~AIState();
@@ -45,7 +48,7 @@ struct AIState {
     std::unique_ptr<UnitAIScripts> unitScripts;
     std::vector<AIScriptListEntry> scriptList;
     // Game time of the last search for a new home, shared by all computer players.
-    int32_t lastHomeSearch = -1000000;
+    int32_t lastHomeSearch = NoHomeSearchYet;
     // The objects by cell that the computer players' group steps read, one set for them all
     // (ai/groups/army_groups.h); made with the first player.
     std::unique_ptr<GroupStepBuckets> groupBuckets;

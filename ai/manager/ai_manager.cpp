@@ -113,6 +113,11 @@ void FreeAIManager() {
     // The hits the unit AI remembers name objects of the battle that ends.
     ClearAttackedQueue();
     ResetAbilityPasses();
+    // The next battle's players think in turn, refresh the strength map and search for homes
+    // from the start, as in the program's first battle.
+    state.nextThinkSlot = 0;
+    state.strengthMapCounter = 0;
+    state.lastHomeSearch = NoHomeSearchYet;
 }
 
 void AIManagerTick() {

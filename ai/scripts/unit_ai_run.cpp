@@ -481,7 +481,7 @@ void PruneAttackedQueue() {
     UnitAIScripts* scripts = RunLibrary();
     if (scripts == nullptr) return;
     const uint32_t now = tess::clock::TimeGetTime();
-    if (scripts->lastPrune != 0xFFFFFFFF && now - scripts->lastPrune < PruneInterval) return;
+    if (scripts->lastPrune != NeverPruned && now - scripts->lastPrune < PruneInterval) return;
     scripts->lastPrune = now;
     auto& queue = scripts->attacked;
     queue.erase(
@@ -495,6 +495,8 @@ void ClearAttackedQueue() {
         scripts->attacked.clear();
         scripts->currentUnit = nullptr;
         scripts->currentRule = nullptr;
+        // The queue's times are read on this battle's clock.
+        scripts->lastPrune = NeverPruned;
     }
 }
 

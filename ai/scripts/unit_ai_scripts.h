@@ -90,6 +90,9 @@ struct AttackedEvent {
     uint32_t time = 0;
 };
 
+// The attacked queue's last pruning before the first.
+inline constexpr uint32_t NeverPruned = 0xFFFFFFFF;
+
 struct UnitAIScripts {
     std::array<UnitAIScriptHeader, MaxUnitAIScripts> headers{};
     std::array<UnitAIScriptBody, MaxUnitAIScripts> bodies{};
@@ -99,7 +102,7 @@ struct UnitAIScripts {
     const UnitAIRule* currentRule = nullptr;
     // In order of arrival. Ids, not references: the objects may be gone by the time it is read.
     std::vector<AttackedEvent> attacked;
-    uint32_t lastPrune = 0xFFFFFFFF;
+    uint32_t lastPrune = NeverPruned;
 };
 
 // One entry of the cached list that the menus read.

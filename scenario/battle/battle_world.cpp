@@ -54,6 +54,7 @@
 #include "terrain/paths/path_planner.h"
 #include "world/conversion/group_effects.h"
 #include "world/heroes/hero_block.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_release.h"
 #include "world/sides/resource_flow.h"
@@ -216,6 +217,10 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     playersteps::FreeComputerPlayers();
     playersteps::FreeSectorGraph();
     FreeFogOfWar();
+    // The objects and sprites of this world, and their counters, start as those of the program's
+    // first battle do: a battle of a seed plays the same after any other.
+    RenewFreePoolSlots();
+    StartBattleWorldObjects();
     ResetHeroBlocks();
     StartItemPiles();
     // The scores of the battle before are not this one's, also where no set-up screen led here.

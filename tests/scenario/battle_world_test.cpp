@@ -18,6 +18,7 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
+#include "ai/ai_state.h"
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_system.h"
 #include "frame/archives/archive_manager.h"
@@ -39,11 +40,14 @@
 #include "terrain/paths/pass_grid.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/scenario/battle_fixture.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
+#include "world/units/unit.h"
 #include "worldmessages/object_creation.h"
 
 namespace {
@@ -341,6 +345,47 @@ TEST_F(BattleWorld, ANewBattleStartsWithoutTheScenarioCountersOfTheLast) {
     ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
     EXPECT_EQ(GetSideMapCounter(2).shown, 0);
     EXPECT_EQ(GetSideMapCounter(2).value, 0);
+}
+
+// What the last battle left in the pools' slots, the world's counters and the computer players'
+// turns is not the next battle's: a battle of a seed plays the same after any other (in a network
+// game every machine must, whatever each played before).
+TEST_F(BattleWorld, ANewBattleStartsWithNothingTheLastLeftInItsObjectsAndCounters) {
+    // A unit that was hit and then died leaves its slot marked to look for a new target.
+    ObjectPools* pools = GetObjectPools();
+    ASSERT_NE(pools, nullptr);
+    const int slot = pools->TakeSlot(PoolUnits);
+    ASSERT_GE(slot, 0);
+    auto* stale = static_cast<Unit*>(pools->ObjectAt(PoolUnits, slot));
+    stale->retarget = 1;
+    stale->spellNumber = 7;
+    pools->GiveBack(PoolUnits, slot);
+    WorldObjectsState& world = GetWorldObjectsState();
+    world.nextSpriteSerial = 500;
+    world.nextRunningNumber = 40;
+    world.walkPhaseCursor = 5;
+    world.statusPassCounter = 2;
+    world.sideHeroRace[1] = 3;
+    world.heroQuests[1].running = 1;
+    world.towerBuilt[1] = 1;
+    AIState& ai = GetAIState();
+    ai.nextThinkSlot = 3;
+    ai.strengthMapCounter = 2;
+    ai.lastHomeSearch = 600000;
+
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    EXPECT_EQ(stale->retarget, 0u);
+    EXPECT_EQ(stale->spellNumber, -1);
+    EXPECT_EQ(world.nextSpriteSerial, 0);
+    EXPECT_EQ(world.nextRunningNumber, 0u);
+    EXPECT_EQ(world.walkPhaseCursor, 0);
+    EXPECT_EQ(world.statusPassCounter, 0);
+    EXPECT_EQ(world.sideHeroRace[1], -1);
+    EXPECT_EQ(world.heroQuests[1].running, 0);
+    EXPECT_EQ(world.towerBuilt[1], 0);
+    EXPECT_EQ(ai.nextThinkSlot, 0);
+    EXPECT_EQ(ai.strengthMapCounter, 0);
+    EXPECT_EQ(ai.lastHomeSearch, NoHomeSearchYet);
 }
 
 TEST_F(BattleWorld, StartPositionReturnsOnAMapWithoutAnAcceptableCell) {

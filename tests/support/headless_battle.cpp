@@ -9,6 +9,7 @@
 
 #include "ai/ai_state.h"
 #include "ai/manager/ai_manager.h"
+#include "ai/scripts/unit_ai_scripts.h"
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/popup_dialog.h"
@@ -271,6 +272,7 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
         if (GetArchiveManager()->OpenArchive(archive, false, false) < 0)
             return fail("cannot open " + archive);
     }
+    if (options.unitScripts) LoadAIScriptList();
     // Every roll of the battle comes from the seed.
     SeedGameRandom(options.seed);
     SeedSetupRandom(options.seed);

@@ -44,6 +44,10 @@ struct BattleOptions {
     int16_t speed = 3;
     // Side 0 is left to a person who gives no input; the other sides are the computer's.
     bool idlePersonOnSideZero = false;
+    // The unit AI script library exists from the start, as the program makes it at start-up:
+    // units take their type's script as they appear. Off, units carry none until a computer
+    // group's attack makes the library.
+    bool unitScripts = true;
     // Keep every executed message (to find where two runs part).
     bool keepMessages = false;
 };

@@ -134,6 +134,35 @@ void ObjectPools::GiveBack(int pool, int slot) {
 }
 
 namespace {
+// A free slot is constructed anew in place. The old object's destructor is not run: its lists
+// were let go when the slot was given back, and what they pointed at may be gone by now.
+template <class T, size_t N>
+void RenewFree(T (&objects)[N], const uint8_t* used) {
+    for (size_t i = 0; i < N; ++i) {
+        if (used[i] == 0) new (&objects[i]) T();
+    }
+}
+}  // namespace
+
+void ObjectPools::RenewFreeSlots() {
+    ObjectPoolsStorage& s = *storage_;
+    RenewFree(s.units, s.used0);
+    RenewFree(s.buildings, s.used1);
+    RenewFree(s.features, s.used2);
+    RenewFree(s.items, s.used3);
+    RenewFree(s.effects, s.used4);
+    RenewFree(s.unitSprites, s.used5);
+    RenewFree(s.buildingSprites, s.used6);
+    RenewFree(s.featureSprites, s.used7);
+    RenewFree(s.itemSprites, s.used8);
+    RenewFree(s.missiles, s.used9);
+    RenewFree(s.effectSprites, s.used10);
+    RenewFree(s.markers, s.used11);
+    RenewFree(s.particles, s.used12);
+    RenewFree(s.lights, s.used13);
+}
+
+namespace {
 ObjectPools* g_currentPools = nullptr;
 }
 
@@ -175,6 +204,11 @@ void EmptyObjectPools() {
             pools->GiveBack(pool, slot);
         }
     }
+    pools->RenewFreeSlots();
+}
+
+void RenewFreePoolSlots() {
+    if (ObjectPools* pools = GetObjectPools()) pools->RenewFreeSlots();
 }
 
 // --- Allocators ------------------------------------------------------------------------------

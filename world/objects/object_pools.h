@@ -71,6 +71,9 @@ public:
     int TakeSlot(int pool);
     // Gives a slot back (nothing for a slot outside the pool or one that is free).
     void GiveBack(int pool, int slot);
+    // Every free slot holds a newly constructed object or sprite again, as when the pools were
+    // made: a battle must not read what an object of the battle before left in its slot.
+    void RenewFreeSlots();
 
 private:
     ObjectPoolsStorage* storage_;
@@ -80,8 +83,10 @@ private:
 ObjectPools* GetObjectPools();
 // Makes `pools` the current machine's (null: the program's own); returns the previous ones.
 ObjectPools* SetCurrentObjectPools(ObjectPools* pools);
-// Gives back every slot of every pool and initialises nothing: for tests that need empty pools.
+// Gives back every slot of every pool and renews them: for tests that need empty pools.
 void EmptyObjectPools();
+// Renews the free slots of every pool; called when a battle world is made.
+void RenewFreePoolSlots();
 
 // --- Allocators ------------------------------------------------------------------------------
 Unit* AllocUnit(const UnitRecord& record, int16_t owner, MapSprite* sprite, int32_t id,

@@ -37,6 +37,23 @@ void ResetWorldObjectsState() {
     GetWorldObjectsState() = WorldObjectsState();
 }
 
+void StartBattleWorldObjects() {
+    static const WorldObjectsState fresh;
+    WorldObjectsState& s = GetWorldObjectsState();
+    s.nextRunningNumber = fresh.nextRunningNumber;
+    s.nextSpriteSerial = fresh.nextSpriteSerial;
+    s.wakeCursorX = fresh.wakeCursorX;
+    s.wakeCursorY = fresh.wakeCursorY;
+    s.remainsCursor = fresh.remainsCursor;
+    s.walkPhaseCursor = fresh.walkPhaseCursor;
+    s.statusPassCounter = fresh.statusPassCounter;
+    for (int side = 0; side < SideCount; ++side) {
+        s.sideHeroRace[side] = fresh.sideHeroRace[side];
+        s.heroQuests[side] = fresh.heroQuests[side];
+        s.towerBuilt[side] = fresh.towerBuilt[side];
+    }
+}
+
 void SetSidesAllied(int a, int b, bool allied) {
     if (a < 0 || b < 0 || a >= SideCount || b >= SideCount) return;
     WorldObjectsState& s = GetWorldObjectsState();

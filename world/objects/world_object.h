@@ -250,6 +250,10 @@ WorldObjectsState* SetCurrentWorldObjectsState(WorldObjectsState* state);
 // Deletes the registry and the sprite manager and sets everything back as at program start
 // (the object pools survive: they are kept for the whole run).
 void ResetWorldObjectsState();
+// Sets back what belongs to one battle (running numbers and serials, the figures' cursors, the
+// status pass's count, the hero races, quests and towers of the sides) as at program start;
+// called when a battle world is made. The alliances, effect codes and the registry stay.
+void StartBattleWorldObjects();
 
 // The registry's selection list, newest first: its head (null without a registry or selection),
 // link at the head, unlink, and deselect everything.

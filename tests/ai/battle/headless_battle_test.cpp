@@ -110,6 +110,49 @@ TEST_F(AIHeadlessSkirmish, RunsToItsEndTheSameWayForASeedAndOtherwiseForAnother)
     EXPECT_NE(other.hash, first.hash) << "another seed played the same battle";
 }
 
+// A battle played for a while: its messages and their hash.
+Outcome PlayFor(const headless::BattleOptions& base, uint32_t gameMs) {
+    headless::HeadlessBattle battle;
+    headless::BattleOptions options = base;
+    options.keepMessages = true;
+    EXPECT_TRUE(battle.Start(options)) << battle.Result().report;
+    battle.RunFor(gameMs);
+    const headless::BattleResult& r = battle.Result();
+    return {r.log, r.decided, r.winner, r.messageHash, r.gameMs};
+}
+
+// Where the parent of the test below hands the hash of its second battle to the new process.
+constexpr const char* AfterAnotherHashVariable = "TESS_TEST_AFTER_ANOTHER_HASH";
+
+// A second battle of a run plays as the first battle of a new run does: nothing of the battle
+// before (its units' pool slots, counters or caches) reaches it. The battle before fights long
+// enough for units that were hit to die. The new run is a new process (a death test of the
+// "threadsafe" style runs the test binary again), as earlier tests of this one have played
+// battles of their own.
+TEST_F(AIHeadlessSkirmish, ABattleAfterAnotherPlaysAsTheFirstOfTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    headless::BattleOptions later;
+    later.scenario = samplescenario::SkirmishName;
+    later.seed = 1234;
+    headless::BattleOptions before = later;
+    before.seed = 98765;
+    if (std::getenv(AfterAnotherHashVariable) == nullptr) {
+        PlayFor(before, 180000);
+        const Outcome after = PlayFor(later, 20000);
+        ::setenv(AfterAnotherHashVariable, std::to_string(after.hash).c_str(), 1);
+    }
+    EXPECT_EXIT(
+        {
+            const Outcome fresh = PlayFor(later, 20000);
+            const std::string hash = std::to_string(fresh.hash);
+            std::fprintf(stderr, "the first battle of a run: hash %s, after another: %s\n",
+                         hash.c_str(), std::getenv(AfterAnotherHashVariable));
+            std::exit(hash == std::getenv(AfterAnotherHashVariable) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::unsetenv(AfterAnotherHashVariable);
+}
+
 // What a side owns now: the ids of its living units and buildings.
 struct Holdings {
     std::set<uint32_t> units, buildings;
@@ -243,13 +286,16 @@ constexpr uint32_t MinesOnlyLimitMs = 15 * 60 * 1000;
 
 // A person who gives no input loses the keep, the hero and every unit, and keeps only the mines
 // the side's workers held: the computer comes back for the mines, so the battle ends in that
-// side's defeat instead of running on with a side that can do nothing.
+// side's defeat instead of running on with a side that can do nothing. Without the unit scripts:
+// with them the person's units guard themselves and outlive the buildings, and the side is out
+// before it is left with only its mines.
 TEST_F(AIHeadlessSkirmish, AnIdlePersonWithOnlyMinesLeftIsDefeated) {
     headless::HeadlessBattle battle;
     headless::BattleOptions options;
     options.scenario = "Greenfield";
     options.seed = 1;
     options.idlePersonOnSideZero = true;
+    options.unitScripts = false;
     ASSERT_TRUE(battle.Start(options)) << battle.Result().report;
     // The side is seen on the way with nothing left but buildings that yield a resource.
     bool onlyMines = false;
