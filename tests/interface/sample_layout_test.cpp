@@ -27,6 +27,12 @@
 
 namespace {
 
+// The sample's sets take seconds to make; every case that reads them reads the same ones.
+const sampleanim::SampleSets& SampleSets() {
+    static const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    return sets;
+}
+
 using namespace tess_test;
 namespace fs = std::filesystem;
 
@@ -196,7 +202,7 @@ TEST_F(SampleLayout, StatisticsRowsShowTheHeroesNamesWhole) {
 class SampleSetsLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+        const sampleanim::SampleSets& sets = SampleSets();
         spritetest::Members records, pictures;
         for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
         for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
@@ -284,7 +290,7 @@ TEST(SampleOutcomeBoxes, ShowTheirEmblemOverTheWordsAndLeaveTheSidesClear) {
                 ASSERT_EQ(s.At(x, y), sampleanim::Transparent) << x << "," << y;
     }
     // The game's sets carry these very pictures.
-    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    const sampleanim::SampleSets& sets = SampleSets();
     for (const bool victory : {true, false}) {
         const std::string name = std::string(victory ? "EZDV" : "EZDD") + ActionRleSuffix[0];
         const auto it = std::find_if(sets.pictures.begin(), sets.pictures.end(),

@@ -3,9 +3,12 @@
 // across every edge of the screen and of a clip rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/pixel_rows.h"
@@ -28,18 +31,26 @@ protected:
     void TearDown() override { tess::display::UseSimdPath(tess::display::BestSimdPath()); }
     Display& d() { return fixture_.display(); }
 
-    // Random pixels in a picture, a quarter of them the key or black.
+    // Random pixels in a picture, a quarter of them the key or black: the same ones for a picture
+    // and seed every time, made once and copied in (every drawing starts from them).
     void Scatter(int32_t picture, uint32_t seed) {
-        std::mt19937 random(seed);
         tess::display::Surface* s = d().GetPictureSurface(picture);
-        const uint16_t key = fixture_.Is555() ? 0xFC1F : 0xF81F;
-        for (int32_t y = 0; y < s->Height(); ++y) {
-            for (int32_t x = 0; x < s->Width(); ++x) {
+        std::vector<uint16_t>& pixels = scattered_[{picture, seed}];
+        if (pixels.empty()) {
+            std::mt19937 random(seed);
+            const uint16_t key = fixture_.Is555() ? 0xFC1F : 0xF81F;
+            pixels.resize(static_cast<size_t>(s->Width()) * static_cast<size_t>(s->Height()));
+            for (uint16_t& p : pixels) {
                 const uint32_t r = random();
-                s->Row(y)[x] = r % 8 == 0 ? key : r % 8 == 1 ? 0 : static_cast<uint16_t>(r >> 8);
+                p = r % 8 == 0 ? key : r % 8 == 1 ? 0 : static_cast<uint16_t>(r >> 8);
             }
         }
+        for (int32_t y = 0; y < s->Height(); ++y) {
+            std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * s->Width(), s->Width(),
+                        s->Row(y));
+        }
     }
+    std::map<std::pair<int32_t, uint32_t>, std::vector<uint16_t>> scattered_;
     std::vector<uint16_t> Screen() {
         tess::display::Surface* s = d().GetPictureSurface(0);
         std::vector<uint16_t> pixels;

@@ -62,6 +62,12 @@ std::vector<std::vector<uint16_t>> DrawByEachForm(const std::vector<uint16_t>& s
 // The test frame (8 x 2): row 0 holds an ordinary pixel, a team colour, glow level 3, shadow
 // level 3, a transparent pixel and three shadow-run pixels; row 1 is transparent but for a 250
 // at its start.
+// The sample's sets take seconds to make; every case that draws them reads the same ones.
+const sampleanim::SampleSets& SampleSets() {
+    static const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    return sets;
+}
+
 constexpr uint8_t Row0[8] = {10, 226, 241, 249, 255, 250, 250, 250};
 enum Slot : uint16_t { RlSlot, RsSlot, BmpSlot, WideSlot, IconSlot, SlotCount };
 
@@ -375,7 +381,7 @@ TEST_P(SpriteFrame, OptionsSwitchOffOnlyTheRecordedModes) {
 }
 
 TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
-    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    const sampleanim::SampleSets& sets = SampleSets();
     ASSERT_TRUE(LoadSampleSets(sets));
     AnimationManager& m = *sampleManager_;
     int drawn = 0;
@@ -400,7 +406,7 @@ TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
 // its worked-out look, sequence 4: every sample building has one, and it is the building still
 // standing, about as much of it as its whole look, not an empty place on the map.
 TEST_P(SpriteFrame, SampleBuildingsStandWhenWorkedOut) {
-    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    const sampleanim::SampleSets& sets = SampleSets();
     ASSERT_TRUE(LoadSampleSets(sets));
     AnimationManager& m = *sampleManager_;
     auto drawnPixels = [&](uint16_t slot, int16_t action) {
@@ -431,7 +437,7 @@ TEST_P(SpriteFrame, SampleBuildingsStandWhenWorkedOut) {
 // the one and of the second side's in the other, every hero and every race's troops and buildings
 // show enough of it to be told apart, and no pixel takes a placeholder colour.
 TEST_P(SpriteFrame, SampleFiguresAndBuildingsShowTheirSidesColours) {
-    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    const sampleanim::SampleSets& sets = SampleSets();
     ASSERT_TRUE(LoadSampleSets(sets));
     AnimationManager& m = *sampleManager_;
     GetMapState().teamRampsBuilt = false;
@@ -485,7 +491,7 @@ TEST_P(SpriteFrame, SampleFiguresAndBuildingsShowTheirSidesColours) {
 // (the picture's foot on the footprint's bottom row), so a figure on the row above a keep is not
 // hidden by it.
 TEST_P(SpriteFrame, SampleBuildingsStandOnTheirFootprint) {
-    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    const sampleanim::SampleSets& sets = SampleSets();
     ASSERT_TRUE(LoadSampleSets(sets));
     constexpr int X = 320, Y = 240, CellHeight = 24;
     for (const char* code : {"BKHX", "BKOX", "BBHX", "BRG2", "BRS0", "BWTP"}) {
@@ -519,7 +525,7 @@ TEST_P(SpriteFrame, SampleBuildingsStandOnTheirFootprint) {
 // picture after the one it offers: the sample's troops and buildings have that picture in greys,
 // filling the cell as the offered one does.
 TEST_P(SpriteFrame, SampleProductsOutOfReachAreDrawnInGreys) {
-    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    const sampleanim::SampleSets& sets = SampleSets();
     ASSERT_TRUE(LoadSampleSets(sets));
     const bool is555 = fixture_.Is555();
     auto chroma = [&](uint16_t p) {
@@ -558,7 +564,7 @@ TEST_P(SpriteFrame, SampleProductsOutOfReachAreDrawnInGreys) {
 // the sample's shield for side k, and its start flag of colour k, are nearest, of all the sides'
 // colours, to side k's own.
 TEST_P(SpriteFrame, SampleShieldsAndStartFlagsShowTheirSidesColours) {
-    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    const sampleanim::SampleSets& sets = SampleSets();
     ASSERT_TRUE(LoadSampleSets(sets));
     GetMapState().teamRampsBuilt = false;
     BuildTeamColourRamps(fixture_.Is555());
