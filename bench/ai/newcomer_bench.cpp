@@ -1,5 +1,5 @@
 // The scripted newcomer against the computer the set-up offers by default (a random map of its
-// reset choices, a Normal computer of the default personality), ten seeds, and a person who does
+// reset choices, a Normal computer of the skirmish personality), ten seeds, and a person who does
 // nothing on the same ten. Printed: each battle's end and length, then the newcomer's wins and the
 // idle person's losses. Target: the newcomer wins at least three of ten, the idle person loses all
 // ten. Not a timing: the counts are the result (tests/ai runs two of these battles).

@@ -480,6 +480,13 @@ std::vector<PersonalityListEntry> ListAIPersonalities(int32_t slotRace) {
     return list;
 }
 
+void GiveRandomMapPersonalities() {
+    std::string file = ComputerStringText(StringRandomMapPersonality);
+    // Only a file every race may play: a random map's slots start with any race.
+    if (!PersonalityFitsRace(file, RandomRace)) file.clear();
+    for (ComputerHeroSettings& hero : GetComputerHeroSettings()) hero.personalityFile = file;
+}
+
 std::string PersonalityCaption(const std::string& fileName) {
     PersonalityHeader header;
     if (IsSafePersonalityFileName(fileName) &&

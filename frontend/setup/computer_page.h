@@ -48,6 +48,8 @@ inline constexpr int32_t StringAny = 492;
 inline constexpr int32_t StringAutomatic = 499;
 inline constexpr int32_t StringStandardPersonality = 634;
 inline constexpr int32_t StringPersonalityFormat = 636;
+// The file name of the personality a random map's computer players start with.
+inline constexpr int32_t StringRandomMapPersonality = 854;
 
 inline constexpr int16_t ComputerHeroLevelMin = 3;
 inline constexpr int16_t ComputerHeroLevelMax = 50;
@@ -92,6 +94,10 @@ bool AcceptAIPersonalityFile(const std::string& path, int32_t slotRace);
 // Whether a personality file name of a slot, looked up in the custom AI folders, still plays the
 // slot once its race is `slotRace`: the list of that race would offer it.
 bool PersonalityFitsRace(const std::string& fileName, int32_t slotRace);
+// The personality a random map gives every computer hero: the content's (the file that string 854
+// names) when the custom AI folders hold it as a personality for any race, the default one
+// otherwise.
+void GiveRandomMapPersonalities();
 // Button 325's caption for a personality file name.
 std::string PersonalityCaption(const std::string& fileName);
 void OpenPersonalityList();

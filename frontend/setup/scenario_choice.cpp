@@ -8,6 +8,7 @@
 
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frontend/setup/computer_page.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice_files.h"
@@ -316,6 +317,7 @@ void ChooseRandomMapAtEntry() {
     s.scenarioFile.clear();
     s.randomMapChosen = 1;
     s.playerCount = SetupSlotCount;
+    GiveRandomMapPersonalities();
     ShowBlankScenarioPreview();
     ShowScenarioTitle();
 }

@@ -7,6 +7,7 @@
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/admission.h"
+#include "frontend/setup/computer_page.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice.h"
@@ -110,6 +111,8 @@ void PrepareRandomMapSlots() {
         s.computerLevel[i] = 2;
         s.proposedLevel[i] = 2;
     }
+    // As a scenario's file gives its computer heroes, the random map gives the content's.
+    GiveRandomMapPersonalities();
     if (s.advanced.fixedRules) {
         FixedLineUp(SetupSlotCount, true);
         RefreshAllSlotPanels();

@@ -37,9 +37,32 @@ constexpr Values Builder{"Builder",
                          {8, 3, 5, 5, 12, 5},
                          {10, 4, 6, 8, 14, 7}};
 
+// The header's fields, then the name, the race the personality was made for (-1: any) and the
+// body.
+std::vector<uint8_t> FileOf(const char* name, int32_t race, const AISettings& settings) {
+    tess::bytes::ByteWriter w;
+    w.U32(static_cast<uint32_t>(AISettingsBodySize));
+    w.U32(48);
+    w.U32(4);
+    w.U32(4);
+    w.U32(static_cast<uint32_t>(ai_settings::ParameterBytes));
+    w.Text("AIED_V1.0", 10);
+    w.Text(name, 22);
+    w.I32(race);
+    w.Bytes(settings.body.data(), settings.body.size());
+    return w.Take();
+}
+
 }  // namespace
 
 std::vector<uint8_t> PersonalityFile(Personality personality) {
+    if (personality == Personality::Skirmish) {
+        // The built-in defaults, whose groups pass over mines, with the switch that lets every
+        // group take them; it plays any race.
+        AISettings settings;
+        settings.body[ai_settings::TargetSwitch] = 1;
+        return FileOf("Skirmish", -1, settings);
+    }
     const Values& v = personality == Personality::Aggressive ? Aggressive : Builder;
     AISettings settings;
     uint8_t* b = settings.body.data();
@@ -56,23 +79,20 @@ std::vector<uint8_t> PersonalityFile(Personality personality) {
         tess::bytes::StoreU32(b + ai_settings::MinimumGroupSizes + 4 * t, v.minimum[t]);
         tess::bytes::StoreU32(b + ai_settings::MaximumGroupSizes + 4 * t, v.maximum[t]);
     }
-    tess::bytes::ByteWriter w;
-    w.U32(static_cast<uint32_t>(AISettingsBodySize));
-    w.U32(48);
-    w.U32(4);
-    w.U32(4);
-    w.U32(static_cast<uint32_t>(ai_settings::ParameterBytes));
-    w.Text("AIED_V1.0", 10);
-    // The name, then the race the personality was made for: the aggressive one plays any race,
-    // the builder race 0.
-    w.Text(v.name, 22);
-    w.I32(personality == Personality::Aggressive ? -1 : 0);
-    w.Bytes(settings.body.data(), settings.body.size());
-    return w.Take();
+    // The aggressive one plays any race, the builder race 0.
+    return FileOf(v.name, personality == Personality::Aggressive ? -1 : 0, settings);
 }
 
 const char* PersonalityFileName(Personality personality) {
-    return personality == Personality::Aggressive ? "Aggressive.ai" : "Builder.ai";
+    switch (personality) {
+        case Personality::Aggressive:
+            return "Aggressive.ai";
+        case Personality::Builder:
+            return "Builder.ai";
+        case Personality::Skirmish:
+            break;
+    }
+    return "Skirmish.ai";
 }
 
 bool WriteSamplePersonalities(const std::string& installFolder, std::string& error) {
@@ -81,7 +101,7 @@ bool WriteSamplePersonalities(const std::string& installFolder, std::string& err
         error = "cannot create " + folder;
         return false;
     }
-    for (Personality p : {Personality::Aggressive, Personality::Builder}) {
+    for (Personality p : {Personality::Aggressive, Personality::Builder, Personality::Skirmish}) {
         const std::vector<uint8_t> file = PersonalityFile(p);
         const std::string path = folder + "/" + PersonalityFileName(p);
         if (!tess::files::WriteFileAtomically(path, file.data(), file.size())) {

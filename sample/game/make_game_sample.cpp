@@ -206,6 +206,8 @@ std::string StringTable() {
         // The editor's rules page title.
         {247, "Rules of the scenario"},
         {636, "Personality: %s"},
+        // The personality file a random map's computer players start with (the AI sample's).
+        {854, "Skirmish.ai"},
         // The battle screen's messages: the tooltip levels, the pause and the game speeds, a
         // screenshot.
         {67, "Tooltips: off"},

@@ -21,6 +21,8 @@
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
+#include "frame/texts/string_table.h"
+#include "frontend/setup/computer_page.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/new_hero.h"
 #include "interface/interface_types.h"
@@ -267,6 +269,8 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
     GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
     if (!GetArchiveManager()->InitArchiveManager()) return fail("no archive manager");
     CreateUserFolders(1);
+    // The texts, as the program's start-up loads them: the set-up reads content names there.
+    LoadStringTable();
     for (const std::string& archive : {std::string("Terrain.rsq"), std::string("SoundFX.rsq"),
                                        GetLanguageFolder() + "GameSpeech.rsq"}) {
         if (GetArchiveManager()->OpenArchive(archive, false, false) < 0)
@@ -334,6 +338,8 @@ bool HeadlessBattle::StartRandomMap(const BattleOptions& options) {
     rules[game_rules::ExtraNeutral] = 1;
     tess::bytes::StoreU16(rules.data() + game_rules::TechnologyLimit, 5);
     ResetComputerHeroSettings();
+    // The personality the set-up gives a random map's computer players.
+    GiveRandomMapPersonalities();
     for (int side = 0; side < players; ++side) {
         SideRecord* r = GetSideRecord(side);
         r->race = 0;

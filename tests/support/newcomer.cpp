@@ -182,6 +182,8 @@ private:
                  o = o->sideNext) {
                 if (!Standing(o) || (unitsOnly && o->kind != ObjectKindUnitValue)) continue;
                 if (o->kind != ObjectKindUnitValue && o->kind != ObjectKindBuildingValue) continue;
+                // A unit at work or garrisoned inside a building is not there to be clicked.
+                if (o->kind == ObjectKindUnitValue && static_cast<Unit*>(o)->inside != 0) continue;
                 const int d = CellDistance(o, x, y);
                 if (d < bestDistance) best = o, bestDistance = d;
             }

@@ -13,7 +13,7 @@ namespace headless {
 // Game time a newcomer's battle may take.
 inline constexpr uint32_t NewcomerLimitMs = 20 * 60 * 1000;
 
-// A random map of the set-up's reset choices against a Normal computer of the default
+// A random map of the set-up's reset choices against a Normal computer of the set-up's
 // personality, at the fastest speed, side 0 left to a person.
 BattleOptions DefaultSkirmish(uint32_t seed);
 

@@ -15,6 +15,7 @@
 
 #include "ai/ai_state.h"
 #include "ai/manager/ai_manager.h"
+#include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/ai_scenarios.h"
@@ -426,13 +427,25 @@ namespace {
 // --- A newcomer against the computer the set-up offers -----------------------------------------
 
 // On the map and against the computer the set-up offers by default (a random map of its reset
-// choices, a Normal computer of the default personality), a newcomer who plays sensibly can win
-// and a person who does nothing loses. Two seeds of the ten that bench/ai/newcomer_bench plays:
-// one the newcomer wins, one the idle person loses.
+// choices, a Normal computer of the sample's skirmish personality, which takes a side's last
+// mines), a newcomer who plays sensibly can win and a person who does nothing loses. Two seeds of
+// the ten that bench/ai/newcomer_bench plays: one the newcomer wins, one the idle person loses.
 constexpr uint32_t NewcomerWinningSeed = 3;
 constexpr uint32_t IdleLosingSeed = 2;
 
 TEST_F(AIHeadlessSkirmish, ANewcomerBeatsTheDefaultComputerAndAnIdlePersonLosesToIt) {
+    {
+        // The random map's computer plays the personality the set-up gives it.
+        headless::HeadlessBattle battle;
+        ASSERT_TRUE(battle.Start(headless::DefaultSkirmish(IdleLosingSeed)))
+            << battle.Result().report;
+        battle.RunFor(1000);
+        const AIPlayer* computer = GetAIManager() ? GetAIManager()->Player(1) : nullptr;
+        ASSERT_NE(computer, nullptr);
+        ASSERT_NE(computer->Settings(), nullptr);
+        EXPECT_EQ(computer->Settings()->Name(), "Skirmish");
+        EXPECT_EQ(computer->Settings()->TargetSwitch(), 1);
+    }
     const headless::NewcomerOutcome played =
         headless::PlayDefaultSkirmish(NewcomerWinningSeed, false);
     ASSERT_TRUE(played.started) << played.text;

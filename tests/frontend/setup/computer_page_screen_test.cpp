@@ -131,11 +131,11 @@ TEST_F(ComputerPageScreen, TheHostEditsAComputerHeroAndItsPersonality) {
     EXPECT_EQ(Caption(w, cpuctl::Level), "Level: 50");
     Draw();
 
-    // The list for a race-0 slot holds both sample files after the default row.
+    // The list for a race-0 slot holds the three sample files after the default row.
     ClickControl(w, cpuctl::Personality);
     const int32_t list = PersonalityListWindowId;
     ASSERT_TRUE(Ui().IsWindowOpen(list));
-    EXPECT_EQ(GetGameSetupState().computerPage.personalities.size(), 2u);
+    EXPECT_EQ(GetGameSetupState().computerPage.personalities.size(), 3u);
     Draw();
     // A click on the second row (20 pixels a row) picks the first file.
     int32_t x = 0, y = 0;
@@ -163,8 +163,9 @@ TEST_F(ComputerPageScreen, ARandomRaceSlotListsOnlyAnyRacePersonalities) {
     RightPressPanel(2, true);
     ClickControl(ComputerPageWindowId, cpuctl::Personality);
     const std::vector<PersonalityListEntry>& list = GetGameSetupState().computerPage.personalities;
-    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].fileName, "Aggressive.ai");
+    EXPECT_EQ(list[1].fileName, "Skirmish.ai");
     ClickControl(PersonalityListWindowId, cpuctl::Cancel);
     EXPECT_FALSE(Ui().IsWindowOpen(PersonalityListWindowId));
     ClickControl(ComputerPageWindowId, cpuctl::Cancel);

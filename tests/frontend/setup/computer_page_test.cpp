@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "frame/frame_state.h"
+#include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
@@ -363,6 +364,45 @@ TEST_F(PersonalityFolder, TheListOpensOnTheExactNameAndOkTakesTheRow) {
         ComputerHeroPageCancel();
         EXPECT_EQ(s.computerHeroes[1].personalityFile, "Gamma.ai");
     });
+}
+
+// Choosing the random map gives every computer slot, on every machine, the personality file that
+// the content's text names, when the custom AI folder holds it for any race; otherwise the
+// default personality, whatever the slots held before.
+TEST_F(PersonalityFolder, TheRandomMapGivesEverySlotTheContentsPersonality) {
+    struct Case {
+        const char* named;
+        const char* given;
+    } const cases[] = {
+        {"zeta.ai", "zeta.ai"},  // made for any race
+        {"Beta.ai", ""},         // made for one race only: a random map's slots may be others
+        {"missing.ai", ""},      // not in the folder
+        {"short.ai", ""},        // no personality header
+        {"", ""},                // the content names none
+    };
+    auto& texts = GetFrameState().stringTable.texts;
+    const std::map<int32_t, std::string> savedTexts = texts;
+    for (const Case& c : cases) {
+        texts[StringRandomMapPersonality] = c.named;
+        SetupMachines m(2);
+        for (int i = 0; i < 2; ++i) {
+            m.On(i, [] {
+                for (ComputerHeroSettings& hero : GetComputerHeroSettings()) {
+                    hero = ComputerHeroSettings{};
+                    hero.personalityFile = "Gamma.ai";
+                }
+            });
+        }
+        ScenarioProposal p;
+        p.title = RandomProposalTitle;
+        m.On(0, [&] { SendSetupToAll(SetupScenarioAgreed, WriteScenarioProposal(p), true, true); });
+        m.Settle();
+        for (int i = 0; i < 2; ++i) {
+            for (const ComputerHeroSettings& hero : m.Setup(i).computerHeroes)
+                EXPECT_EQ(hero.personalityFile, c.given) << c.named << " on machine " << i;
+        }
+    }
+    texts = savedTexts;
 }
 
 }  // namespace

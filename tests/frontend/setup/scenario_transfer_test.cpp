@@ -403,7 +403,8 @@ TEST(ScenarioTransfer, AChoiceClearsTheComputerHeroesFlagFieldOnEveryMachine) {
         for (const ComputerHeroSettings& hero : m.Setup(i).computerHeroes) {
             EXPECT_EQ(hero.spare, 0) << i;
             EXPECT_EQ(hero.race, 3) << i;
-            EXPECT_EQ(hero.personalityFile, "Builder.ai") << i;
+            // The random map gives its own personality: here, with no content, the default one.
+            EXPECT_EQ(hero.personalityFile, "") << i;
         }
     }
 }
