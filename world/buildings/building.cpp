@@ -25,6 +25,7 @@
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
 #include "world/objects/quest_notices.h"
+#include "world/orders/order_execution.h"
 #include "world/records/level_tables.h"
 #include "world/sides/refusal_texts.h"
 #include "world/sides/side_records.h"
@@ -732,6 +733,10 @@ void Building::CompleteConstruction(int exitX, int exitY) {
         PlaceUnitOnCell(unit, cx, cy);
         if (!unit->orders.head || unit->orders.head->type != OrderStop)
             unit->orders.headChanged = 1;
+        // The step or stroke the unit was playing when it went in left the map with it, so no
+        // end of it comes to run the queue: the builder takes up what is left of its orders now,
+        // or stands idle, where a hold or any other order given later starts at once.
+        if (IsPlayerRunLocally(unit->owner) && !unit->IsDead()) RunOrderQueue(unit);
         if (owner == local) {
             MarkSpriteSoundEvent(unit->sprite, 1, 13);
             ShowMapAlertInset(ex, ey);

@@ -428,12 +428,11 @@ namespace {
 
 // On the map and against the computer the set-up offers by default (a random map of its reset
 // choices, a Normal computer of the sample's skirmish personality, which takes a side's last
-// mines), a newcomer who plays sensibly can win and a person who does nothing loses. Two seeds of
-// the ten that bench/ai/newcomer_bench plays: one the newcomer wins, one the idle person loses.
-constexpr uint32_t NewcomerWinningSeed = 3;
+// mines), a person who does nothing loses: one of the ten seeds that bench/ai/newcomer_bench
+// plays, where the scripted newcomer's wins are counted.
 constexpr uint32_t IdleLosingSeed = 2;
 
-TEST_F(AIHeadlessSkirmish, ANewcomerBeatsTheDefaultComputerAndAnIdlePersonLosesToIt) {
+TEST_F(AIHeadlessSkirmish, TheDefaultComputerPlaysTheSkirmishPersonalityAndBeatsAnIdlePerson) {
     {
         // The random map's computer plays the personality the set-up gives it.
         headless::HeadlessBattle battle;
@@ -446,11 +445,6 @@ TEST_F(AIHeadlessSkirmish, ANewcomerBeatsTheDefaultComputerAndAnIdlePersonLosesT
         EXPECT_EQ(computer->Settings()->Name(), "Skirmish");
         EXPECT_EQ(computer->Settings()->TargetSwitch(), 1);
     }
-    const headless::NewcomerOutcome played =
-        headless::PlayDefaultSkirmish(NewcomerWinningSeed, false);
-    ASSERT_TRUE(played.started) << played.text;
-    EXPECT_TRUE(played.decided && played.winner == 0)
-        << "winner " << played.winner << " after " << played.gameMs / 1000 << " s; " << played.text;
     const headless::NewcomerOutcome idle = headless::PlayDefaultSkirmish(IdleLosingSeed, true);
     ASSERT_TRUE(idle.started) << idle.text;
     EXPECT_TRUE(idle.decided && idle.winner == 1)

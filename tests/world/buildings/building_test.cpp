@@ -287,6 +287,22 @@ TEST_F(WorldBuildingConstruction, CompletionLetsTheWorkerOutAndResumesAPausedPro
     EXPECT_EQ(site->ProductionEnd(), 80000u);
 }
 
+// A builder that went in while walking, with no order left, comes out standing idle: the step it
+// was playing left the map with it, and a hold given to a busy unit waits for that step's end.
+TEST_F(WorldBuildingConstruction, ABuilderWithNothingLeftToDoComesOutIdle) {
+    AddType("BHKE", 3, 3, 200);
+    Building* site = Make("BHKE", 0, 8, 8, 150);
+    Unit* worker = world->AddUnit("AHPE", 0, 4, 4);
+    ASSERT_TRUE(site && worker);
+    worker->state = ObjectStateBusy;
+    worker->TakeOffMap();
+    site->working = 1;
+    site->worker = worker;
+    site->CompleteConstruction();
+    EXPECT_EQ(worker->inside, 0);
+    EXPECT_EQ(worker->state, ObjectStateIdle);
+}
+
 class WorldBuildingAccessors : public BuildingWorld {};
 
 TEST_F(WorldBuildingAccessors, KeepCapsNamesAndExits) {
