@@ -294,7 +294,8 @@ TEST_F(AIHeadlessSkirmish, AnIdlePersonWithOnlyMinesLeftIsDefeated) {
     headless::HeadlessBattle battle;
     headless::BattleOptions options;
     options.scenario = "Greenfield";
-    options.seed = 1;
+    // A seed on which the person's units fall before the last of its mines is taken.
+    options.seed = 4;
     options.idlePersonOnSideZero = true;
     options.unitScripts = false;
     ASSERT_TRUE(battle.Start(options)) << battle.Result().report;
